@@ -1,0 +1,156 @@
+#include "frm_main_layout.h"
+
+namespace app {
+
+using platform::ControlKind;
+using platform::ControlLayout;
+
+namespace {
+
+const QString listFont = QStringLiteral("Ti92Pluspc");
+constexpr double listFontPoints = 8.25;
+
+std::vector<ControlLayout> optionButtons()
+{
+    static const char *const captions[] = {"Start Skein!Listen",  "Stop Skein!Listen",  "Start Skein!Share",
+                                           "Stop Skein!Share",    "Start Skein!Control", "Stop Skein!Control"};
+    std::vector<ControlLayout> buttons;
+    for (int index = 0; index < 6; ++index) {
+        buttons.push_back({.name = QStringLiteral("Option1"),
+                           .index = index,
+                           .kind = ControlKind::OptionButton,
+                           .parent = QStringLiteral("Frame3"),
+                           .caption = QString::fromLatin1(captions[index]),
+                           .rect = {120, 240 + 240 * index, 1695, 255},
+                           .tabIndex = 14 + index});
+    }
+    return buttons;
+}
+
+ControlLayout fileManagerButton(const char *name, const char *caption, int top, int tabIndex)
+{
+    return {.name = QString::fromLatin1(name),
+            .kind = ControlKind::CommandButton,
+            .parent = QStringLiteral("Frame2"),
+            .caption = QString::fromLatin1(caption),
+            .rect = {3960, top, 1335, 255},
+            .tabIndex = tabIndex};
+}
+
+} // namespace
+
+platform::WindowLayout frmMainLayout()
+{
+    platform::WindowLayout window{
+        .name = QStringLiteral("frmMain"),
+        .caption = QStringLiteral("Quenwick (TI-89) DEMO"),
+        .clientWidth = 5655,
+        .clientHeight = 4695,
+        .icon = QStringLiteral(":/assets/quenwick.ico"),
+        .menus = {{QStringLiteral("mnuProg"),
+                   QStringLiteral("&Program"),
+                   {{QStringLiteral("mnuProgOpti"), QStringLiteral("&Options..."), QStringLiteral("Ctrl+O")},
+                    {QStringLiteral("mnuProgSep1"), QStringLiteral("-"), {}},
+                    {QStringLiteral("mnuProgExit"), QStringLiteral("E&xit"), QStringLiteral("Ctrl+Q")}}},
+                  {QStringLiteral("mnuCalc"),
+                   QStringLiteral("&Calculator"),
+                   {{QStringLiteral("mnuClacSetu"), QStringLiteral("&Setup..."), QStringLiteral("Ctrl+S")},
+                    {QStringLiteral("mnuCalcSep1"), QStringLiteral("-"), {}},
+                    {QStringLiteral("mnuCalcLink"), QStringLiteral("&Link..."), QStringLiteral("Ctrl+L")},
+                    {QStringLiteral("mnuCalcUnli"), QStringLiteral("&Unlink"), QStringLiteral("Ctrl+U")}}}},
+        .controls =
+            {
+                {.name = QStringLiteral("Command8"),
+                 .caption = QStringLiteral("Command8"),
+                 .rect = {4080, 4680, 1455, 315},
+                 .tabIndex = 22,
+                 .visible = false},
+                {.name = QStringLiteral("txtLog"),
+                 .kind = ControlKind::TextBox,
+                 .rect = {120, 4680, 5415, 1215},
+                 .tabIndex = 21,
+                 .visible = false,
+                 .multiLine = true,
+                 .verticalScrollBar = true,
+                 .accessibleName = QStringLiteral("Link log")},
+                {.name = QStringLiteral("Frame3"),
+                 .kind = ControlKind::Frame,
+                 .caption = QStringLiteral("Internet"),
+                 .rect = {3000, 0, 2535, 1935},
+                 .tabIndex = 12},
+                {.name = QStringLiteral("Command7"),
+                 .parent = QStringLiteral("Frame3"),
+                 .caption = QStringLiteral("Go!"),
+                 .rect = {1920, 240, 495, 1575},
+                 .tabIndex = 20},
+                {.name = QStringLiteral("Command1"),
+                 .caption = QStringLiteral("Copy..."),
+                 .rect = {4080, 2280, 1335, 255},
+                 .tabIndex = 7},
+                {.name = QStringLiteral("lstFiles"),
+                 .kind = ControlKind::ListBox,
+                 .rect = {1560, 2520, 2415, 1860},
+                 .tabIndex = 5,
+                 .sorted = true,
+                 .fontFamily = listFont,
+                 .fontPoints = listFontPoints,
+                 .accessibleName = QStringLiteral("File")},
+                {.name = QStringLiteral("lstFolder"),
+                 .kind = ControlKind::ListBox,
+                 .rect = {240, 2520, 1215, 1860},
+                 .tabIndex = 2,
+                 .sorted = true,
+                 .fontFamily = listFont,
+                 .fontPoints = listFontPoints,
+                 .accessibleName = QStringLiteral("Folder")},
+                {.name = QStringLiteral("picLive"),
+                 .kind = ControlKind::PictureBox,
+                 .rect = {240, 240, 2460, 1560},
+                 .tabIndex = 1,
+                 .accessibleName = QStringLiteral("Live screen")},
+                {.name = QStringLiteral("Frame1"),
+                 .kind = ControlKind::Frame,
+                 .caption = QStringLiteral("Glint!"),
+                 .rect = {120, 0, 2730, 1935},
+                 .tabIndex = 0},
+                {.name = QStringLiteral("Frame2"),
+                 .kind = ControlKind::Frame,
+                 .caption = QStringLiteral("File Manager"),
+                 .rect = {120, 2040, 5415, 2535},
+                 .tabIndex = 3},
+                fileManagerButton("Command6", "Execute", 2040, 13),
+                fileManagerButton("Command5", "Move...", 1680, 11),
+                fileManagerButton("Command4", "Send...", 1320, 10),
+                fileManagerButton("Command3", "Download", 960, 9),
+                fileManagerButton("Command2", "Delete", 600, 8),
+                {.name = QStringLiteral("Label2"),
+                 .kind = ControlKind::Label,
+                 .parent = QStringLiteral("Frame2"),
+                 .caption = QStringLiteral("File"),
+                 .rect = {1440, 240, 2295, 255},
+                 .tabIndex = 6},
+                {.name = QStringLiteral("Label1"),
+                 .kind = ControlKind::Label,
+                 .parent = QStringLiteral("Frame2"),
+                 .caption = QStringLiteral("Folder"),
+                 .rect = {120, 240, 1215, 255},
+                 .tabIndex = 4},
+                {.name = QStringLiteral("Picture1"),
+                 .kind = ControlKind::PictureBox,
+                 .rect = {840, 600, 2460, 1560},
+                 .tabIndex = 23,
+                 .visible = false,
+                 .picture = QStringLiteral(":/assets/snapshot.bmp")},
+            },
+        .timers = {{QStringLiteral("Timer1"), 500, true},
+                   {QStringLiteral("Timer2"), 500, false},
+                   {QStringLiteral("Timer3"), 2500, false},
+                   {QStringLiteral("Timer4"), 250, false}},
+    };
+    const std::vector<ControlLayout> options = optionButtons();
+    // The option group belongs to Frame3, after Go!.
+    window.controls.insert(window.controls.begin() + 4, options.begin(), options.end());
+    return window;
+}
+
+} // namespace app

@@ -1,0 +1,64 @@
+#include "demo_script.h"
+
+#include "demo_entries.h"
+#include "platform/toolkit.h"
+
+#include <span>
+
+namespace demo {
+
+namespace {
+
+struct Stage {
+    QString list;
+    std::span<const char *const> entries;
+    int finalSelection;
+    QString nextTimer;
+    QString ownTimer;
+};
+
+const Stage folderStage{QStringLiteral("lstFolder"), folderEntries, mainFolderRow, QStringLiteral("Timer4"),
+                        QStringLiteral("Timer2")};
+const Stage fileStage{QStringLiteral("lstFiles"), fileEntries, dumpromFileRow, QStringLiteral("Timer3"),
+                      QStringLiteral("Timer4")};
+
+// One tick adds the next entry; the last entry is followed, in the same tick, by
+// the selection and the hand-over. A tick past the last entry does nothing.
+void tick(platform::Toolkit &toolkit, const Stage &stage, int &counter)
+{
+    ++counter;
+    const auto entries = int(stage.entries.size());
+    if (counter > entries)
+        return;
+    toolkit.listAdd(stage.list, QString::fromLatin1(stage.entries[counter - 1]));
+    if (counter == entries) {
+        toolkit.listSelect(stage.list, stage.finalSelection);
+        toolkit.setTimerEnabled(stage.nextTimer, true);
+        toolkit.setTimerEnabled(stage.ownTimer, false);
+    }
+}
+
+} // namespace
+
+DemoScript::DemoScript(platform::Toolkit &toolkit)
+    : m_toolkit(toolkit)
+{
+}
+
+void DemoScript::Timer1_Timer()
+{
+    m_toolkit.setTimerEnabled(QStringLiteral("Timer2"), true);
+    m_toolkit.setTimerEnabled(QStringLiteral("Timer1"), false);
+}
+
+void DemoScript::Timer2_Timer()
+{
+    tick(m_toolkit, folderStage, m_folderCounter);
+}
+
+void DemoScript::Timer4_Timer()
+{
+    tick(m_toolkit, fileStage, m_fileCounter);
+}
+
+} // namespace demo

@@ -1,0 +1,11 @@
+#pragma once
+
+class QSerialPort;
+
+namespace calclink {
+
+// Blocks until the bytes handed to the system have left on the wire; closing a
+// port earlier can drop them. False if the system reports a failure.
+bool drainOutput(QSerialPort &port);
+
+} // namespace calclink

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <stdexcept>
+
+namespace calclink {
+
+// A serial operation that failed; the text says what failed, on which port, why,
+// and what the user can check.
+struct LinkError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The serial operations the link probe relies on. Port number, line settings and
+// input length are set while the port is closed and take effect at the next open
+// and read. Every operation that can fail throws LinkError.
+class SerialPort {
+public:
+    virtual ~SerialPort() = default;
+
+    virtual void setCommPort(int port) = 0;
+    // "baud,parity,data bits,stop bits", such as "300,N,8,1".
+    virtual void setSettings(const QString &settings) = 0;
+    // How many bytes a read takes at most; 0 takes everything waiting.
+    virtual void setInputLen(int length) = 0;
+
+    virtual bool portOpen() const = 0;
+    virtual void setPortOpen(bool open) = 0;
+
+    // Returns once the bytes have left for the line.
+    virtual void setOutput(const QByteArray &bytes) = 0;
+    // Received bytes waiting to be read. Throws if the line was lost meanwhile.
+    virtual int inBufferCount() = 0;
+    // Removes and returns the waiting bytes (up to the input length).
+    virtual QByteArray input() = 0;
+};
+
+} // namespace calclink

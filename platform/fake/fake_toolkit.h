@@ -1,0 +1,102 @@
+#pragma once
+
+#include "../event_dispatcher.h"
+#include "../form.h"
+#include "../toolkit.h"
+
+#include <QImage>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+// The toolkit operations kept as plain state, with a virtual clock: nothing runs
+// until the test moves the clock, and then every timer tick and scheduled action
+// runs at its exact virtual time, in order. Message boxes are recorded and
+// answered with OK at once.
+class FakeToolkit final : public Toolkit {
+public:
+    struct Box {
+        QString text;
+        QString title;
+    };
+
+    // Builds the window's state from the layout and raises Form_Load; the window
+    // then counts as shown at virtual time 0 and its enabled timers are armed.
+    void open(Form form);
+
+    // Runs everything due up to and including virtual time `ms`.
+    void advanceTo(std::int64_t ms);
+    // Runs `action` (a user's click, say) at virtual time `ms`, as an event.
+    void schedule(std::int64_t ms, std::function<void()> action);
+    // Raises a window event as the user would, now.
+    void raise(const QString &event);
+
+    std::int64_t now() const { return m_now; }
+    bool ended() const { return m_dispatcher && m_dispatcher->ended(); }
+    bool timerEnabled(const QString &timer) const;
+    QStringList enabledTimers() const;
+    QStringList rows(const QString &list) const;
+    int selectedRow(const QString &list) const;
+    QImage canvas(const QString &pictureBox) const;
+    const std::vector<Box> &boxes() const { return m_boxes; }
+    const QStringList &errors() const { return m_errors; }
+
+    void messageBox(const QString &text, const QString &title) override;
+    void setTimerEnabled(const QString &timer, bool enabled) override;
+    void listAdd(const QString &list, const QString &item) override;
+    void listSelect(const QString &list, int row) override;
+    QImage picture(const QString &pictureBox) const override;
+    void paintPicture(const QString &pictureBox, const QImage &picture) override;
+    QString text(const QString &textBox) const override;
+    void setText(const QString &textBox, const QString &text) override;
+    void processEvents() override;
+    void waitForEvents() override;
+    [[noreturn]] void end() override;
+
+private:
+    struct Timer {
+        int intervalMs = 0;
+        bool enabled = false;
+        std::int64_t due = 0;
+        std::uint64_t order = 0; // ties go to the timer enabled first
+    };
+    struct List {
+        bool sorted = false;
+        QStringList rows;
+        int selected = -1;
+    };
+    struct PictureBoxState {
+        QImage stored;
+        QImage canvas;
+    };
+    struct Action {
+        std::int64_t due;
+        std::uint64_t order;
+        std::function<void()> run;
+    };
+
+    // Runs the earliest timer tick or action due at or before `limit`; false if none.
+    bool runNext(std::int64_t limit);
+    void throwIfEnded() const;
+    template<typename Map>
+    static auto &find(Map &map, const QString &name);
+
+    std::unique_ptr<EventDispatcher> m_dispatcher;
+    std::int64_t m_now = 0;
+    std::uint64_t m_sequence = 0;
+    std::map<QString, Timer> m_timers;
+    std::map<QString, List> m_lists;
+    std::map<QString, PictureBoxState> m_pictures;
+    std::map<QString, QString> m_texts;
+    std::vector<Action> m_actions;
+    std::vector<Box> m_boxes;
+    QStringList m_errors;
+};
+
+} // namespace platform

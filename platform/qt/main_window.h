@@ -1,0 +1,33 @@
+#pragma once
+
+#include "../layout.h"
+
+#include <QMainWindow>
+
+#include <functional>
+
+namespace platform {
+
+// The program's one window, built from its layout: fixed size, no maximize
+// button, every control at its place, menus with their shortcuts. It raises
+// click and unload events; it knows no handler itself.
+class MainWindow final : public QMainWindow {
+    Q_OBJECT
+public:
+    using EventSink = std::function<void(const QString &event)>;
+
+    MainWindow(const WindowLayout &layout, EventSink raise);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QWidget *createControl(const ControlLayout &control, QWidget *parent);
+    void buildMenus(const std::vector<MenuLayout> &menus);
+    void buildControls(const std::vector<ControlLayout> &controls, QWidget *client);
+    void setTabOrder(const std::vector<ControlLayout> &controls, const std::vector<QWidget *> &widgets);
+
+    EventSink m_raise;
+};
+
+} // namespace platform

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QFrame>
+#include <QImage>
+
+namespace platform {
+
+// A picture box that keeps what is drawn on it: drawings go to a canvas the size
+// of the inner area, and every repaint shows that canvas, unscaled.
+class PictureBox final : public QFrame {
+    Q_OBJECT
+public:
+    PictureBox(const QImage &storedPicture, QSize outerSize, QWidget *parent);
+
+    const QImage &storedPicture() const { return m_storedPicture; }
+    const QImage &canvas() const { return m_canvas; }
+    void paintPicture(const QImage &picture);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QImage m_storedPicture;
+    QImage m_canvas;
+};
+
+} // namespace platform

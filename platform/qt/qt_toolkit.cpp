@@ -1,0 +1,165 @@
+#include "qt_toolkit.h"
+
+#include "../program_ended.h"
+#include "main_window.h"
+#include "picture_box.h"
+#include "text_box.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace platform {
+
+QtToolkit::QtToolkit() = default;
+
+QtToolkit::~QtToolkit() = default;
+
+void QtToolkit::open(Form form)
+{
+    m_dispatcher = std::make_unique<EventDispatcher>(std::move(form.handlers),
+                                                     [this](const QString &message) { reportError(message); });
+    m_window = std::make_unique<MainWindow>(form.layout, [this](const QString &event) { m_dispatcher->raise(event); });
+
+    std::vector<QTimer *> armed;
+    for (const TimerLayout &layout : form.layout.timers) {
+        auto *timer = new QTimer(m_window.get());
+        timer->setObjectName(layout.name);
+        timer->setInterval(layout.intervalMs);
+        // Coarse timers may slip by 5% of each interval, and the demo chains them.
+        timer->setTimerType(Qt::PreciseTimer);
+        const QString event = eventName(layout.name, "Timer");
+        QObject::connect(timer, &QTimer::timeout, m_window.get(), [this, event] { m_dispatcher->raise(event); });
+        m_timers[layout.name] = timer;
+        if (layout.enabled)
+            armed.push_back(timer);
+    }
+
+    m_dispatcher->raise(eventName(QStringLiteral("Form"), "Load"));
+    if (m_dispatcher->ended())
+        return;
+    m_window->show();
+    for (QTimer *timer : armed)
+        timer->start();
+}
+
+QWidget *QtToolkit::window() const
+{
+    return m_window.get();
+}
+
+bool QtToolkit::ended() const
+{
+    return m_dispatcher && m_dispatcher->ended();
+}
+
+template<typename Widget>
+Widget *QtToolkit::control(const QString &name) const
+{
+    auto *widget = m_window ? m_window->findChild<Widget *>(name) : nullptr;
+    if (!widget)
+        throw std::logic_error("the window has no control named " + name.toStdString());
+    return widget;
+}
+
+QTimer *QtToolkit::timer(const QString &name) const
+{
+    const auto found = m_timers.find(name);
+    if (found == m_timers.end())
+        throw std::logic_error("the window has no timer named " + name.toStdString());
+    return found->second;
+}
+
+void QtToolkit::messageBox(const QString &text, const QString &title)
+{
+    QWidget *parent = m_window && m_window->isVisible() ? m_window.get() : nullptr;
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+    throwIfEnded();
+}
+
+void QtToolkit::setTimerEnabled(const QString &name, bool enabled)
+{
+    QTimer *t = timer(name);
+    if (!enabled)
+        t->stop();
+    else if (!t->isActive())
+        t->start();
+}
+
+void QtToolkit::listAdd(const QString &list, const QString &item)
+{
+    control<QListWidget>(list)->addItem(item);
+}
+
+void QtToolkit::listSelect(const QString &list, int row)
+{
+    control<QListWidget>(list)->setCurrentRow(row);
+}
+
+QImage QtToolkit::picture(const QString &pictureBox) const
+{
+    return control<PictureBox>(pictureBox)->storedPicture();
+}
+
+void QtToolkit::paintPicture(const QString &pictureBox, const QImage &picture)
+{
+    control<PictureBox>(pictureBox)->paintPicture(picture);
+}
+
+QString QtToolkit::text(const QString &textBox) const
+{
+    return control<TextBox>(textBox)->text();
+}
+
+void QtToolkit::setText(const QString &textBox, const QString &text)
+{
+    control<TextBox>(textBox)->setText(text);
+}
+
+void QtToolkit::processEvents()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    throwIfEnded();
+}
+
+void QtToolkit::waitForEvents()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    throwIfEnded();
+}
+
+void QtToolkit::end()
+{
+    if (m_dispatcher)
+        m_dispatcher->markEnded();
+    for (const auto &[name, timer] : m_timers)
+        timer->stop();
+    if (m_window)
+        m_window->hide();
+    QCoreApplication::exit(0);
+    throw ProgramEnded{};
+}
+
+void QtToolkit::throwIfEnded() const
+{
+    if (ended())
+        throw ProgramEnded{};
+}
+
+void QtToolkit::reportError(const QString &message)
+{
+    std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(message));
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), message, QMessageBox::Ok,
+                    m_window && m_window->isVisible() ? m_window.get() : nullptr);
+    // Error texts may carry device names or received data: never read them as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+} // namespace platform

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "../event_dispatcher.h"
+#include "../form.h"
+#include "../toolkit.h"
+
+#include <QPointer>
+
+#include <map>
+#include <memory>
+
+class QTimer;
+class QWidget;
+
+namespace platform {
+
+class MainWindow;
+
+// The toolkit operations on Qt Widgets. Needs a QApplication.
+class QtToolkit final : public Toolkit {
+public:
+    QtToolkit();
+    ~QtToolkit() override;
+
+    // Builds the window from the form's layout and raises Form_Load; then shows
+    // the window and arms the timers the layout enables, so that their first
+    // interval counts from the moment the user sees the window.
+    void open(Form form);
+    QWidget *window() const;
+    bool ended() const;
+
+    void messageBox(const QString &text, const QString &title) override;
+    void setTimerEnabled(const QString &timer, bool enabled) override;
+    void listAdd(const QString &list, const QString &item) override;
+    void listSelect(const QString &list, int row) override;
+    QImage picture(const QString &pictureBox) const override;
+    void paintPicture(const QString &pictureBox, const QImage &picture) override;
+    QString text(const QString &textBox) const override;
+    void setText(const QString &textBox, const QString &text) override;
+    void processEvents() override;
+    void waitForEvents() override;
+    [[noreturn]] void end() override;
+
+private:
+    template<typename Widget>
+    Widget *control(const QString &name) const;
+    QTimer *timer(const QString &name) const;
+    void reportError(const QString &message);
+    void throwIfEnded() const;
+
+    std::unique_ptr<EventDispatcher> m_dispatcher;
+    std::unique_ptr<MainWindow> m_window;
+    std::map<QString, QTimer *> m_timers;
+};
+
+} // namespace platform
