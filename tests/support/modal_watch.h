@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+
+class QWidget;
+
+namespace testing {
+
+// Watches for modal boxes, so that a test never hangs on one. A box a test
+// expects is handed to the answer it registered; any other box is recorded as a
+// failure and closed at once.
+class ModalWatch final : public QObject {
+    Q_OBJECT
+public:
+    using Answer = std::function<void(QWidget *box)>;
+
+    static ModalWatch &instance();
+
+    // The next modal box goes to `answer`, which must close it.
+    void expect(Answer answer);
+    bool allExpectedSeen() const { return m_expected.empty(); }
+    int unexpectedCount() const { return m_unexpected; }
+
+private:
+    ModalWatch();
+    void poll();
+
+    QTimer m_timer;
+    std::deque<Answer> m_expected;
+    QWidget *m_lastHandled = nullptr;
+    int m_unexpected = 0;
+};
+
+// Presses OK on a message box, first keeping its title and text (when given places to keep them).
+ModalWatch::Answer pressOk(QString *title = nullptr, QString *text = nullptr);
+
+} // namespace testing
