@@ -1,5 +1,6 @@
 #include "modal_watch.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
