@@ -1,0 +1,260 @@
+// The timed demo script on the fake toolkit's virtual clock: what the lists,
+// the timers and the live panel show at each moment, and how the script copes
+// with stray ticks, the user's own selections and the end of the program.
+
+#include "app/frm_main.h"
+#include "app/startup_notice.h"
+#include "link/qt_serial_port.h"
+#include "platform/fake/fake_toolkit.h"
+#include "test_main.h"
+
+#include <QImage>
+
+namespace {
+
+const QString lstFolder = QStringLiteral("lstFolder");
+const QString lstFiles = QStringLiteral("lstFiles");
+const QString picLive = QStringLiteral("picLive");
+
+const QString dumprom = QStringLiteral("dumprom  ASM  2191 *");
+const QString g1 = QStringLiteral("g1       STR  13   #");
+const QString g2 = QStringLiteral("g2       STR  13   #");
+const QString g3 = QStringLiteral("g3       STR  13   #");
+const QString g4 = QStringLiteral("g4       STR  13   #");
+const QString guard22 = QStringLiteral("guard22  PRGM 3446 *");
+
+QImage snapshot()
+{
+    return QImage(QStringLiteral(":/assets/snapshot.bmp")).convertToFormat(QImage::Format_RGB32);
+}
+
+QImage white()
+{
+    QImage image(160, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+struct Program {
+    platform::FakeToolkit toolkit;
+    calclink::QtSerialPort neverOpened;
+    app::FrmMain frmMain{toolkit, neverOpened};
+    Program() { toolkit.open(frmMain.form()); }
+};
+
+// Everything the script can change.
+struct Shown {
+    QStringList folders;
+    int folderRow = -1;
+    QStringList files;
+    int fileRow = -1;
+    QStringList timers;
+    QImage screen;
+};
+
+Shown shown(const platform::FakeToolkit &toolkit)
+{
+    return {toolkit.rows(lstFolder), toolkit.selectedRow(lstFolder), toolkit.rows(lstFiles),
+            toolkit.selectedRow(lstFiles), toolkit.enabledTimers(), toolkit.canvas(picLive)};
+}
+
+void compareShown(const Shown &actual, const Shown &expected)
+{
+    QCOMPARE(actual.folders, expected.folders);
+    QCOMPARE(actual.folderRow, expected.folderRow);
+    QCOMPARE(actual.files, expected.files);
+    QCOMPARE(actual.fileRow, expected.fileRow);
+    QCOMPARE(actual.timers, expected.timers);
+    QCOMPARE(actual.screen, expected.screen);
+}
+
+} // namespace
+
+class TestDemoScript : public QObject {
+    Q_OBJECT
+
+private slots:
+    void timeline_data();
+    void timeline();
+    void ticksAfterTheLastEntryDoNothing_data();
+    void ticksAfterTheLastEntryDoNothing();
+    void userSelectionDoesNotStopTheScript_data();
+    void userSelectionDoesNotStopTheScript();
+    void endingStopsEveryLaterTick_data();
+    void endingStopsEveryLaterTick();
+};
+
+void TestDemoScript::timeline_data()
+{
+    QTest::addColumn<int>("atMs");
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<int>("folderRow");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<int>("fileRow");
+    QTest::addColumn<QStringList>("timers");
+    QTest::addColumn<bool>("painted");
+
+    const QStringList allFolders{"asteroids", "games", "main", "science"};
+    const QStringList allFiles{dumprom, g1, g2, g3, g4, guard22};
+    // Each folder and file goes to its sorted place, not to the end.
+    QTest::newRow("shown") << 0 << QStringList() << -1 << QStringList() << -1 << QStringList{"Timer1"} << false;
+    QTest::newRow("just before Timer1") << 499 << QStringList() << -1 << QStringList() << -1 << QStringList{"Timer1"}
+                                        << false;
+    QTest::newRow("Timer1 hands over") << 500 << QStringList() << -1 << QStringList() << -1 << QStringList{"Timer2"}
+                                       << false;
+    QTest::newRow("just before main") << 999 << QStringList() << -1 << QStringList() << -1 << QStringList{"Timer2"}
+                                      << false;
+    QTest::newRow("main") << 1000 << QStringList{"main"} << -1 << QStringList() << -1 << QStringList{"Timer2"}
+                          << false;
+    QTest::newRow("asteroids") << 1500 << QStringList{"asteroids", "main"} << -1 << QStringList() << -1
+                               << QStringList{"Timer2"} << false;
+    QTest::newRow("games") << 2000 << QStringList{"asteroids", "games", "main"} << -1 << QStringList() << -1
+                           << QStringList{"Timer2"} << false;
+    QTest::newRow("just before science") << 2499 << QStringList{"asteroids", "games", "main"} << -1 << QStringList()
+                                         << -1 << QStringList{"Timer2"} << false;
+    QTest::newRow("science, main selected") << 2500 << allFolders << 2 << QStringList() << -1
+                                            << QStringList{"Timer4"} << false;
+    QTest::newRow("just before dumprom") << 2749 << allFolders << 2 << QStringList() << -1 << QStringList{"Timer4"}
+                                         << false;
+    QTest::newRow("dumprom") << 2750 << allFolders << 2 << QStringList{dumprom} << -1 << QStringList{"Timer4"}
+                             << false;
+    QTest::newRow("g1") << 3000 << allFolders << 2 << QStringList{dumprom, g1} << -1 << QStringList{"Timer4"}
+                        << false;
+    QTest::newRow("g4") << 3750 << allFolders << 2 << QStringList{dumprom, g1, g2, g3, g4} << -1
+                        << QStringList{"Timer4"} << false;
+    QTest::newRow("just before guard22") << 3999 << allFolders << 2 << QStringList{dumprom, g1, g2, g3, g4} << -1
+                                         << QStringList{"Timer4"} << false;
+    QTest::newRow("guard22, dumprom selected") << 4000 << allFolders << 2 << allFiles << 0 << QStringList{"Timer3"}
+                                               << false;
+    QTest::newRow("just before the snapshot") << 6499 << allFolders << 2 << allFiles << 0 << QStringList{"Timer3"}
+                                              << false;
+    QTest::newRow("snapshot") << 6500 << allFolders << 2 << allFiles << 0 << QStringList() << true;
+    QTest::newRow("long after") << 10'000 << allFolders << 2 << allFiles << 0 << QStringList() << true;
+}
+
+void TestDemoScript::timeline()
+{
+    QFETCH(int, atMs);
+    QFETCH(QStringList, folders);
+    QFETCH(int, folderRow);
+    QFETCH(QStringList, files);
+    QFETCH(int, fileRow);
+    QFETCH(QStringList, timers);
+    QFETCH(bool, painted);
+
+    Program program;
+    program.toolkit.advanceTo(atMs);
+
+    compareShown(shown(program.toolkit), {folders, folderRow, files, fileRow, timers, painted ? snapshot() : white()});
+    // The notice came with the window, before any tick, and stays the only box.
+    QCOMPARE(program.toolkit.boxes().size(), size_t(1));
+    QCOMPARE(program.toolkit.boxes()[0].title, app::startupNoticeTitle);
+    QVERIFY(program.toolkit.errors().isEmpty());
+}
+
+void TestDemoScript::ticksAfterTheLastEntryDoNothing_data()
+{
+    QTest::addColumn<int>("atMs");
+    QTest::addColumn<QStringList>("ticks");
+
+    QTest::newRow("folder tick in the file stage") << 3100 << QStringList{"Timer2_Timer", "Timer2_Timer"};
+    QTest::newRow("file tick in the screen stage") << 4100 << QStringList{"Timer4_Timer", "Timer4_Timer"};
+    QTest::newRow("both after the snapshot") << 7000 << QStringList{"Timer2_Timer", "Timer4_Timer", "Timer2_Timer"};
+}
+
+void TestDemoScript::ticksAfterTheLastEntryDoNothing()
+{
+    QFETCH(int, atMs);
+    QFETCH(QStringList, ticks);
+
+    Program program;
+    Program undisturbed;
+    program.toolkit.advanceTo(atMs);
+    // Away from the script's choice, so that selecting it again would show.
+    for (const QString &list : {lstFolder, lstFiles}) {
+        if (program.toolkit.rows(list).size() > 1)
+            program.toolkit.listSelect(list, 1);
+    }
+    const Shown before = shown(program.toolkit);
+    for (const QString &tick : ticks)
+        program.toolkit.raise(tick);
+    compareShown(shown(program.toolkit), before);
+    if (QTest::currentTestFailed())
+        return;
+
+    // Nor do they disturb what the script does next.
+    program.toolkit.advanceTo(10'000);
+    undisturbed.toolkit.advanceTo(10'000);
+    const Shown expected = shown(undisturbed.toolkit);
+    QCOMPARE(program.toolkit.rows(lstFolder), expected.folders);
+    QCOMPARE(program.toolkit.rows(lstFiles), expected.files);
+    QCOMPARE(program.toolkit.enabledTimers(), expected.timers);
+    QCOMPARE(program.toolkit.canvas(picLive), expected.screen);
+}
+
+void TestDemoScript::userSelectionDoesNotStopTheScript_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("atMs");
+    QTest::addColumn<int>("selectedAtEnd");
+
+    QTest::newRow("folder picked mid-stage") << lstFolder << 0 << 1600 << 2;
+    QTest::newRow("file picked mid-stage") << lstFiles << 2 << 3300 << 0;
+    // The script selects once; a later choice of the user's stands.
+    QTest::newRow("folder picked after its stage") << lstFolder << 3 << 3100 << 3;
+    QTest::newRow("file picked after its stage") << lstFiles << 5 << 5000 << 5;
+}
+
+void TestDemoScript::userSelectionDoesNotStopTheScript()
+{
+    QFETCH(QString, list);
+    QFETCH(int, row);
+    QFETCH(int, atMs);
+    QFETCH(int, selectedAtEnd);
+
+    Program program;
+    program.toolkit.schedule(atMs, [&] { program.toolkit.listSelect(list, row); });
+    program.toolkit.advanceTo(atMs);
+    QCOMPARE(program.toolkit.selectedRow(list), row);
+    program.toolkit.advanceTo(10'000);
+
+    QCOMPARE(program.toolkit.selectedRow(list), selectedAtEnd);
+    QCOMPARE(program.toolkit.rows(lstFolder).size(), 4);
+    QCOMPARE(program.toolkit.rows(lstFiles).size(), 6);
+    QCOMPARE(program.toolkit.canvas(picLive), snapshot());
+}
+
+void TestDemoScript::endingStopsEveryLaterTick_data()
+{
+    QTest::addColumn<int>("atMs");
+
+    QTest::newRow("before Timer1") << 250;
+    QTest::newRow("folder stage, no folder yet") << 750;
+    QTest::newRow("folder stage, two folders") << 1750;
+    QTest::newRow("file stage, no file yet") << 2600;
+    QTest::newRow("file stage, three files") << 3400;
+    QTest::newRow("screen stage") << 5000;
+    QTest::newRow("after the snapshot") << 8000;
+}
+
+void TestDemoScript::endingStopsEveryLaterTick()
+{
+    QFETCH(int, atMs);
+
+    Program program;
+    Shown atEnd;
+    program.toolkit.schedule(atMs, [&] {
+        atEnd = shown(program.toolkit);
+        program.toolkit.raise(QStringLiteral("mnuProgExit_Click"));
+    });
+    program.toolkit.advanceTo(20'000);
+
+    QVERIFY(program.toolkit.ended());
+    atEnd.timers.clear();
+    compareShown(shown(program.toolkit), atEnd);
+    QVERIFY(program.toolkit.errors().isEmpty());
+}
+
+QUENWICK_TEST_MAIN(TestDemoScript)
+#include "tst_demo_script.moc"
