@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -142,7 +143,10 @@ void QtToolkit::end()
         timer->stop();
     if (m_window)
         m_window->hide();
-    QCoreApplication::exit(0);
+    // Only a running loop needs telling; exit() without one would leave a flag
+    // behind that makes every later modal box return at once (in tests, say).
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
     throw ProgramEnded{};
 }
 

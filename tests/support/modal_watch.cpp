@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
-#include <QPointer>
 
 #include <cstdio>
 
@@ -33,7 +32,6 @@ void ModalWatch::poll()
     if (!box || box == m_lastHandled || !box->isVisible())
         return;
     m_lastHandled = box;
-    QPointer<QWidget> guard(box);
     if (!m_expected.empty()) {
         const Answer answer = std::move(m_expected.front());
         m_expected.pop_front();

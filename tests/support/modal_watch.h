@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -32,7 +33,7 @@ private:
 
     QTimer m_timer;
     std::deque<Answer> m_expected;
-    QWidget *m_lastHandled = nullptr;
+    QPointer<QWidget> m_lastHandled; // a new box may reuse a closed one's address
     int m_unexpected = 0;
 };
 
