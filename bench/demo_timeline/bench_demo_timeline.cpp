@@ -13,7 +13,9 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFile>
 #include <QListWidget>
+#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
@@ -56,7 +58,8 @@ std::vector<ScriptedEvent> scriptedEvents()
         events.push_back({entry, QStringLiteral("file ") + entry.section(u' ', 0, 0), at});
     }
     at += screenDelay;
-    events.push_back({QStringLiteral("Timer3"), QStringLiteral("snapshot drawn"), at});
+    events.push_back({QStringLiteral("Timer3"), QStringLiteral("Timer3 fires"), at});
+    events.push_back({QStringLiteral("drawn"), QStringLiteral("snapshot drawn"), at});
     events.push_back({QStringLiteral("repaint"), QStringLiteral("snapshot on screen"), at});
     return events;
 }
@@ -92,7 +95,10 @@ protected:
         if (event->type() == QEvent::Show && !m_clock.isValid() && watched->objectName() == u"frmMain") {
             m_clock.start();
             watch(static_cast<QWidget *>(watched));
-        } else if (event->type() == QEvent::Paint && watched == m_picLive && m_times.contains(QStringLiteral("Timer3"))
+        } else if (event->type() == QEvent::Timer && m_timers.contains(watched)) {
+            // Before the tick reaches its handler.
+            stamp(watched->objectName());
+        } else if (event->type() == QEvent::Paint && watched == m_picLive && m_times.contains(QStringLiteral("drawn"))
                    && !m_times.contains(QStringLiteral("repaint"))) {
             // Stamped before the paint, as the window system would see it begin.
             stamp(QStringLiteral("repaint"));
@@ -102,15 +108,19 @@ protected:
     }
 
 private:
+    // The first stamp of a key counts: a timer ticks once in the script.
     void stamp(const QString &key) { m_times.emplace(key, double(m_clock.nsecsElapsed()) / 1e6); }
 
-    // Connected after the toolkit's own handlers, so each stamp follows the change it marks.
     void watch(QWidget *window)
     {
-        for (const char *timer : {"Timer1", "Timer3"}) {
-            const QString name = QLatin1String(timer);
-            connect(window->findChild<QTimer *>(name), &QTimer::timeout, this, [this, name] { stamp(name); });
+        for (const char *name : {"Timer1", "Timer3"}) {
+            QObject *timer = window->findChild<QTimer *>(QLatin1String(name));
+            timer->installEventFilter(this);
+            m_timers.insert(timer);
         }
+        // Connected after the toolkit's own handlers, so these stamps follow the change they mark.
+        connect(window->findChild<QTimer *>(QStringLiteral("Timer3")), &QTimer::timeout, this,
+                [this] { stamp(QStringLiteral("drawn")); });
         for (const char *name : {"lstFolder", "lstFiles"}) {
             auto *list = window->findChild<QListWidget *>(QLatin1String(name));
             connect(list->model(), &QAbstractItemModel::rowsInserted, this,
@@ -120,14 +130,16 @@ private:
         m_picLive->installEventFilter(this);
     }
 
+    // What the filter reads comes first, so that it outlives the window.
+    QEventLoop m_loop;
+    QElapsedTimer m_clock;
+    QSet<QObject *> m_timers;
+    QObject *m_picLive = nullptr;
+    std::map<QString, double> m_times;
+    QTimer m_noticeAnswer;
     platform::QtToolkit m_toolkit;
     calclink::QtSerialPort m_neverOpened;
     app::FrmMain m_frmMain{m_toolkit, m_neverOpened};
-    QTimer m_noticeAnswer;
-    QEventLoop m_loop;
-    QElapsedTimer m_clock;
-    QObject *m_picLive = nullptr;
-    std::map<QString, double> m_times;
 };
 
 double median(std::vector<double> values)
@@ -164,6 +176,9 @@ int main(int argc, char *argv[])
 
     std::printf("Demo timeline, %d runs on the %s platform; deviation from nominal in ms\n", runs,
                 qPrintable(QApplication::platformName()));
+    // The machine is shared: say how busy it was.
+    if (QFile loadAverage(QStringLiteral("/proc/loadavg")); loadAverage.open(QIODevice::ReadOnly))
+        std::printf("load average: %s\n", qPrintable(QString::fromLatin1(loadAverage.readLine()).section(u' ', 0, 2)));
     std::printf("%-22s %8s %8s %8s %6s\n", "event", "nominal", "median", "max", "runs");
     for (const ScriptedEvent &event : events) {
         const std::vector<double> &seen = deviations[event.key];
