@@ -10,7 +10,7 @@ packages=(
     # Tests: a real X server for the end-to-end test, and what drives it.
     xvfb xauth xdotool python3
     # Packaging checks.
-    desktop-file-utils binutils-mingw-w64-x86-64
+    dpkg-dev desktop-file-utils binutils-mingw-w64-x86-64
 )
 
 missing=()
