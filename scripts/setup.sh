@@ -9,6 +9,8 @@ packages=(
     fonts-dejavu-core
     # Tests: a real X server for the end-to-end test, and what drives it.
     xvfb xauth xdotool python3
+    # Benchmarks: the start-up benchmark watches the X server through libxcb.
+    libxcb1-dev
     # Packaging checks.
     dpkg-dev desktop-file-utils binutils-mingw-w64-x86-64
 )
