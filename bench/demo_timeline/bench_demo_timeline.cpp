@@ -5,6 +5,7 @@
 #include "app/frm_main.h"
 #include "demo/demo_entries.h"
 #include "link/qt_serial_port.h"
+#include "platform/qt/interval_timer.h"
 #include "platform/qt/picture_box.h"
 #include "platform/qt/qt_toolkit.h"
 
@@ -15,7 +16,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QListWidget>
-#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
@@ -58,7 +58,6 @@ std::vector<ScriptedEvent> scriptedEvents()
         events.push_back({entry, QStringLiteral("file ") + entry.section(u' ', 0, 0), at});
     }
     at += screenDelay;
-    events.push_back({QStringLiteral("Timer3"), QStringLiteral("Timer3 fires"), at});
     events.push_back({QStringLiteral("drawn"), QStringLiteral("snapshot drawn"), at});
     events.push_back({QStringLiteral("repaint"), QStringLiteral("snapshot on screen"), at});
     return events;
@@ -95,9 +94,6 @@ protected:
         if (event->type() == QEvent::Show && !m_clock.isValid() && watched->objectName() == u"frmMain") {
             m_clock.start();
             watch(static_cast<QWidget *>(watched));
-        } else if (event->type() == QEvent::Timer && m_timers.contains(watched)) {
-            // Before the tick reaches its handler.
-            stamp(watched->objectName());
         } else if (event->type() == QEvent::Paint && watched == m_picLive && m_times.contains(QStringLiteral("drawn"))
                    && !m_times.contains(QStringLiteral("repaint"))) {
             // Stamped before the paint, as the window system would see it begin.
@@ -113,14 +109,12 @@ private:
 
     void watch(QWidget *window)
     {
-        for (const char *name : {"Timer1", "Timer3"}) {
-            QObject *timer = window->findChild<QTimer *>(QLatin1String(name));
-            timer->installEventFilter(this);
-            m_timers.insert(timer);
-        }
-        // Connected after the toolkit's own handlers, so these stamps follow the change they mark.
-        connect(window->findChild<QTimer *>(QStringLiteral("Timer3")), &QTimer::timeout, this,
-                [this] { stamp(QStringLiteral("drawn")); });
+        // Connected after the toolkit's own handlers: a tick is stamped once its
+        // handler has run, so "drawn" follows the paint it marks.
+        connect(window->findChild<platform::IntervalTimer *>(QStringLiteral("Timer1")), &platform::IntervalTimer::tick,
+                this, [this] { stamp(QStringLiteral("Timer1")); });
+        connect(window->findChild<platform::IntervalTimer *>(QStringLiteral("Timer3")), &platform::IntervalTimer::tick,
+                this, [this] { stamp(QStringLiteral("drawn")); });
         for (const char *name : {"lstFolder", "lstFiles"}) {
             auto *list = window->findChild<QListWidget *>(QLatin1String(name));
             connect(list->model(), &QAbstractItemModel::rowsInserted, this,
@@ -133,7 +127,6 @@ private:
     // What the filter reads comes first, so that it outlives the window.
     QEventLoop m_loop;
     QElapsedTimer m_clock;
-    QSet<QObject *> m_timers;
     QObject *m_picLive = nullptr;
     std::map<QString, double> m_times;
     QTimer m_noticeAnswer;

@@ -9,7 +9,6 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QThread>
-#include <QTimer>
 
 #include <cstdio>
 #include <stdexcept>
@@ -26,15 +25,13 @@ void QtToolkit::open(Form form)
                                                      [this](const QString &message) { reportError(message); });
     m_window = std::make_unique<MainWindow>(form.layout, [this](const QString &event) { m_dispatcher->raise(event); });
 
-    std::vector<QTimer *> armed;
+    std::vector<IntervalTimer *> armed;
     for (const TimerLayout &layout : form.layout.timers) {
-        auto *timer = new QTimer(m_window.get());
+        auto *timer = new IntervalTimer(std::chrono::milliseconds(layout.intervalMs), m_window.get());
         timer->setObjectName(layout.name);
-        timer->setInterval(layout.intervalMs);
-        // Coarse timers may slip by 5% of each interval, and the demo chains them.
-        timer->setTimerType(Qt::PreciseTimer);
         const QString event = eventName(layout.name, "Timer");
-        QObject::connect(timer, &QTimer::timeout, m_window.get(), [this, event] { m_dispatcher->raise(event); });
+        QObject::connect(timer, &IntervalTimer::tick, m_window.get(),
+                         [this, event](IntervalTimer::Clock::time_point scheduled) { raiseTick(event, scheduled); });
         m_timers[layout.name] = timer;
         if (layout.enabled)
             armed.push_back(timer);
@@ -44,8 +41,17 @@ void QtToolkit::open(Form form)
     if (m_dispatcher->ended())
         return;
     m_window->show();
-    for (QTimer *timer : armed)
-        timer->start();
+    const auto shown = IntervalTimer::Clock::now();
+    for (IntervalTimer *timer : armed)
+        timer->start(shown);
+}
+
+void QtToolkit::raiseTick(const QString &event, IntervalTimer::Clock::time_point scheduled)
+{
+    // Ticks can nest, inside a handler that processes events.
+    const auto outer = std::exchange(m_tickScheduled, scheduled);
+    m_dispatcher->raise(event);
+    m_tickScheduled = outer;
 }
 
 QWidget *QtToolkit::window() const
@@ -67,7 +73,7 @@ Widget *QtToolkit::control(const QString &name) const
     return widget;
 }
 
-QTimer *QtToolkit::timer(const QString &name) const
+IntervalTimer *QtToolkit::timer(const QString &name) const
 {
     const auto found = m_timers.find(name);
     if (found == m_timers.end())
@@ -86,11 +92,11 @@ void QtToolkit::messageBox(const QString &text, const QString &title)
 
 void QtToolkit::setTimerEnabled(const QString &name, bool enabled)
 {
-    QTimer *t = timer(name);
+    IntervalTimer *t = timer(name);
     if (!enabled)
         t->stop();
     else if (!t->isActive())
-        t->start();
+        t->start(m_tickScheduled.value_or(IntervalTimer::Clock::now()));
 }
 
 void QtToolkit::listAdd(const QString &list, const QString &item)

@@ -4,12 +4,12 @@
 #include "../form.h"
 #include "../toolkit.h"
 
-#include <QPointer>
+#include "interval_timer.h"
 
 #include <map>
 #include <memory>
+#include <optional>
 
-class QTimer;
 class QWidget;
 
 namespace platform {
@@ -44,13 +44,17 @@ public:
 private:
     template<typename Widget>
     Widget *control(const QString &name) const;
-    QTimer *timer(const QString &name) const;
+    IntervalTimer *timer(const QString &name) const;
+    void raiseTick(const QString &event, IntervalTimer::Clock::time_point scheduled);
     void reportError(const QString &message);
     void throwIfEnded() const;
 
     std::unique_ptr<EventDispatcher> m_dispatcher;
     std::unique_ptr<MainWindow> m_window;
-    std::map<QString, QTimer *> m_timers;
+    std::map<QString, IntervalTimer *> m_timers;
+    // While a tick's handler runs: when that tick was due. A timer it enables
+    // counts its first interval from then, as if the handler took no time.
+    std::optional<IntervalTimer::Clock::time_point> m_tickScheduled;
 };
 
 } // namespace platform
