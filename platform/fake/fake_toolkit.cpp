@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 namespace platform {
 
@@ -153,7 +154,7 @@ void FakeToolkit::listSelect(const QString &name, int row)
 {
     List &list = find(m_lists, name);
     if (row < -1 || row >= list.rows.size())
-        throw std::out_of_range("list row out of range");
+        throw std::out_of_range("row " + std::to_string(row) + " is out of range for " + name.toStdString());
     list.selected = row;
 }
 

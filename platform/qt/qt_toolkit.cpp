@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 
 namespace platform {
 
@@ -106,7 +107,10 @@ void QtToolkit::listAdd(const QString &list, const QString &item)
 
 void QtToolkit::listSelect(const QString &list, int row)
 {
-    control<QListWidget>(list)->setCurrentRow(row);
+    auto *widget = control<QListWidget>(list);
+    if (row < -1 || row >= widget->count())
+        throw std::out_of_range("row " + std::to_string(row) + " is out of range for " + list.toStdString());
+    widget->setCurrentRow(row);
 }
 
 QImage QtToolkit::picture(const QString &pictureBox) const
