@@ -32,7 +32,7 @@ using bench::Clock;
 namespace {
 
 constexpr int warmUpRuns = 2;
-constexpr int timedRuns = 15;
+constexpr int timedRuns = 25;
 constexpr int settledRuns = 3;
 constexpr auto windowTimeout = 20s;
 // The script's last step paints 6.5 s after the window is shown.
@@ -45,6 +45,11 @@ struct Program {
     const char *label;
     std::string path;
     bool playsScript; // answers the notice and lets the demo script run before the memory reading
+};
+
+struct Startup {
+    double wallMs;
+    double cpuMs; // what the process itself spent, which other load on the machine hardly changes
 };
 
 struct Settled {
@@ -82,7 +87,12 @@ std::runtime_error failure(const Program &program, const std::string &what, cons
     return std::runtime_error(message.str());
 }
 
-double millisecondsToNotice(bench::XWindowWatch &watch, const Program &program, const std::filesystem::path &log)
+double milliseconds(std::chrono::nanoseconds duration)
+{
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+Startup startUp(bench::XWindowWatch &watch, const Program &program, const std::filesystem::path &log)
 {
     watch.forgetWindows();
     const Clock::time_point started = Clock::now();
@@ -90,7 +100,7 @@ double millisecondsToNotice(bench::XWindowWatch &watch, const Program &program, 
     const auto notice = watch.waitForMapped(toStd(app::startupNoticeTitle), started + windowTimeout);
     if (!notice)
         throw failure(program, "its notice box was not shown", watch, log);
-    return std::chrono::duration<double, std::milli>(notice->at - started).count();
+    return {milliseconds(notice->at - started), milliseconds(bench::cpuTime(child.pid()))};
 }
 
 Settled settle(bench::XWindowWatch &watch, const Program &program, const std::filesystem::path &log)
@@ -116,7 +126,7 @@ Settled settle(bench::XWindowWatch &watch, const Program &program, const std::fi
     const auto before = bench::cpuTime(child.pid());
     std::this_thread::sleep_for(idleSpan);
     const auto idle = bench::cpuTime(child.pid()) - before;
-    return {residentMiB, std::chrono::duration<double, std::milli>(idle).count()};
+    return {residentMiB, milliseconds(idle)};
 }
 
 // A figure beside its reference; the target, where there is one, is on the ratio.
@@ -144,7 +154,8 @@ int main()
     const std::filesystem::path log =
         std::filesystem::temp_directory_path() / ("bench_startup." + std::to_string(::getpid()) + ".log");
 
-    Sample startup[2];
+    Sample startupWall[2];
+    Sample startupCpu[2];
     Sample resident[2];
     Sample idleCpu[2];
     try {
@@ -152,9 +163,11 @@ int main()
         // Alternating, so that a change in the machine's load falls on both alike.
         for (int run = 0; run < warmUpRuns + timedRuns; ++run) {
             for (int index = 0; index < 2; ++index) {
-                const double milliseconds = millisecondsToNotice(watch, programs[index], log);
-                if (run >= warmUpRuns)
-                    startup[index].values.push_back(milliseconds);
+                const Startup startup = startUp(watch, programs[index], log);
+                if (run >= warmUpRuns) {
+                    startupWall[index].values.push_back(startup.wallMs);
+                    startupCpu[index].values.push_back(startup.cpuMs);
+                }
             }
         }
         for (int run = 0; run < settledRuns; ++run) {
@@ -173,17 +186,19 @@ int main()
 
     std::printf("Start-up, memory and idle CPU: QuenwickDEMO against a bare Qt Widgets program showing the same "
                 "notice box\n");
-    std::printf("start-up: process start to the notice mapped on the X server, %d alternating runs after %d warm-up "
-                "runs each\n",
+    std::printf("start-up: process start to the notice mapped on the X server, and the CPU time the process used "
+                "meanwhile; %d alternating runs after %d warm-up runs each\n",
                 timedRuns, warmUpRuns);
     std::printf("memory and idle CPU: median of %d runs; QuenwickDEMO %lld ms after its window is shown (script "
                 "over), the bare program as long after its box is shown\n",
                 settledRuns, static_cast<long long>(scriptLength.count()));
     std::printf("%-44s %12s %12s %7s %8s  %s\n", "measure", programs[0].label, programs[1].label, "ratio", "target",
                 "met");
-    printRow("start-up to notice shown, median (ms)", startup[0].median(), startup[1].median(), startupTarget);
-    printRow("start-up to notice shown, min (ms)", startup[0].min(), startup[1].min());
-    printRow("start-up to notice shown, max (ms)", startup[0].max(), startup[1].max());
+    printRow("start-up to notice shown, median (ms)", startupWall[0].median(), startupWall[1].median(),
+             startupTarget);
+    printRow("start-up to notice shown, min (ms)", startupWall[0].min(), startupWall[1].min());
+    printRow("start-up to notice shown, max (ms)", startupWall[0].max(), startupWall[1].max());
+    printRow("CPU time until notice shown, median (ms)", startupCpu[0].median(), startupCpu[1].median());
     printRow("resident set size, VmRSS (MiB)", resident[0].median(), resident[1].median(), memoryTarget);
     printRow("CPU time over " + std::to_string(idleSpan.count()) + " s idle, utime+stime (ms)", idleCpu[0].median(),
              idleCpu[1].median());

@@ -8,8 +8,7 @@
 namespace bench {
 
 // A program started for one measurement; killed and reaped when it goes out of scope.
-class ChildProcess
-{
+class ChildProcess {
 public:
     // Its standard output and error go to `log`, so that a failed start can be explained.
     ChildProcess(const std::string &program, const std::filesystem::path &log);

@@ -1,6 +1,6 @@
 #include "process_stats.h"
 
-#include <unistd.h>
+#include <time.h>
 
 #include <fstream>
 #include <sstream>
@@ -9,21 +9,9 @@
 
 namespace bench {
 
-namespace {
-
-std::ifstream procFile(pid_t pid, const char *name)
-{
-    std::ifstream file("/proc/" + std::to_string(pid) + "/" + name);
-    if (!file)
-        throw std::runtime_error("process " + std::to_string(pid) + " is gone");
-    return file;
-}
-
-} // namespace
-
 std::int64_t residentBytes(pid_t pid)
 {
-    std::ifstream status = procFile(pid, "status");
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);) {
         if (line.starts_with("VmRSS:")) {
             std::istringstream fields(line.substr(6));
@@ -35,25 +23,13 @@ std::int64_t residentBytes(pid_t pid)
     throw std::runtime_error("no VmRSS for process " + std::to_string(pid));
 }
 
-std::chrono::microseconds cpuTime(pid_t pid)
+std::chrono::nanoseconds cpuTime(pid_t pid)
 {
-    std::ifstream statFile = procFile(pid, "stat");
-    std::string stat;
-    std::getline(statFile, stat);
-    // The command name may hold spaces and parentheses: fields are counted after its last ')'.
-    const auto nameEnd = stat.rfind(')');
-    if (nameEnd == std::string::npos)
-        throw std::runtime_error("unreadable stat for process " + std::to_string(pid));
-    std::istringstream fields(stat.substr(nameEnd + 1));
-    // Fields 3 (state) to 13 come before utime (14) and stime (15).
-    std::string skipped;
-    for (int field = 3; field <= 13; ++field)
-        fields >> skipped;
-    long long utime = 0;
-    long long stime = 0;
-    fields >> utime >> stime;
-    const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
-    return std::chrono::microseconds((utime + stime) * 1'000'000 / ticksPerSecond);
+    clockid_t clock{};
+    timespec time{};
+    if (::clock_getcpuclockid(pid, &clock) != 0 || ::clock_gettime(clock, &time) != 0)
+        throw std::runtime_error("cannot read the CPU time of process " + std::to_string(pid));
+    return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
 }
 
 } // namespace bench

@@ -15,8 +15,7 @@ using Clock = std::chrono::steady_clock;
 // Sees top-level windows being mapped on the X server, as a window manager
 // would. Create it before starting the first program so that no map is missed,
 // and keep it: the server starts afresh whenever its last client leaves.
-class XWindowWatch
-{
+class XWindowWatch {
 public:
     struct Mapped {
         xcb_window_t window;
