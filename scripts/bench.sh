@@ -9,15 +9,20 @@ build_dir=build/benchmarks
 cmake --preset bench >/dev/null
 mkdir -p "$build_dir/logs"
 
-# bench/<name> builds bench_<name>. A benchmark that does not build yet is
-# skipped with a note; the rest still run.
-benchmarks=()
-notes=()
+# bench/<name> builds bench_<name>. The start-up comparison comes first, then
+# the others; those expected but not written or not building yet are skipped
+# with a note, and the rest still run.
+names=(startup demo_timeline link_probe)
 for dir in bench/*/; do
     name=$(basename "$dir")
+    [[ " ${names[*]} " == *" $name "* ]] || names+=("$name")
+done
+benchmarks=()
+notes=()
+for name in "${names[@]}"; do
     target=bench_$name
-    if [ ! -f "$dir/CMakeLists.txt" ]; then
-        notes+=("$target: skipped, bench/$name has no CMakeLists.txt yet")
+    if [ ! -f "bench/$name/CMakeLists.txt" ]; then
+        notes+=("$target: skipped, bench/$name is not written yet")
     elif cmake --build --preset bench --target "$target" >"$build_dir/logs/$target.build.log" 2>&1; then
         benchmarks+=("$target:$build_dir/bench/$name/$target")
     else
