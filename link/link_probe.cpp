@@ -18,6 +18,24 @@ LinkProbe::LinkProbe(platform::Toolkit &toolkit, SerialPort &MSComm1)
 
 void LinkProbe::Command8_Click()
 {
+    try {
+        probe();
+    } catch (...) {
+        // Whatever cut the probe short (the program ending during the wait, a lost
+        // line, a failed send), it must not leave the port held: another program,
+        // or the next start of this one, could not open it.
+        try {
+            if (m_MSComm1.portOpen())
+                m_MSComm1.setPortOpen(false);
+        } catch (...) {
+            // The first failure is the one to report.
+        }
+        throw;
+    }
+}
+
+void LinkProbe::probe()
+{
     if (m_MSComm1.portOpen())
         m_MSComm1.setPortOpen(false);
     m_MSComm1.setCommPort(1);

@@ -19,6 +19,7 @@ public:
     void Command8_Click();
 
 private:
+    void probe();
     void appendToLog(const QString &item);
 
     platform::Toolkit &m_toolkit;

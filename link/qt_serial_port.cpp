@@ -4,6 +4,10 @@
 
 #include <QObject>
 
+#if !defined(Q_OS_WIN)
+#include <poll.h>
+#endif
+
 #include <algorithm>
 #include <limits>
 
@@ -26,6 +30,20 @@ QString openFailureHint(QSerialPort::SerialPortError error)
     default:
         return QStringLiteral("Check that the link cable is plugged in and that no other program holds the port.");
     }
+}
+
+// True if the system reports the open line hung up: the device was removed or the
+// far end closed it. Qt then reports a read error whose text is stale (a read
+// that returns nothing sets no error code).
+bool lineHungUp(const QSerialPort &port)
+{
+#if defined(Q_OS_WIN)
+    Q_UNUSED(port);
+    return false;
+#else
+    pollfd entry{int(port.handle()), POLLIN, 0};
+    return ::poll(&entry, 1, 0) > 0 && (entry.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+#endif
 }
 
 LinkError linkError(const QString &message)
@@ -153,7 +171,9 @@ void QtSerialPort::onError(QSerialPort::SerialPortError error)
     // A dead line keeps reporting read errors, many thousands a second; close it
     // at the first and let the waiting probe report why.
     if ((error == QSerialPort::ResourceError || error == QSerialPort::ReadError) && m_port.isOpen()) {
-        m_lineLost = m_port.errorString();
+        m_lineLost = lineHungUp(m_port)
+            ? QStringLiteral("the line hung up (the device was removed or the far end closed the line)")
+            : m_port.errorString();
         m_port.close();
     }
 }

@@ -2,6 +2,7 @@
 // Qt Serial Port, and a pseudo-terminal whose master side plays the calculator.
 
 #include "app/frm_main.h"
+#include "link/log_text.h"
 #include "link/qt_serial_port.h"
 #include "open_window.h"
 #include "platform/qt/qt_toolkit.h"
@@ -11,13 +12,21 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSerialPort>
 #include <QTimer>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <thread>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
 
 using testing::PseudoTerminal;
 
@@ -93,13 +102,11 @@ private:
     bool m_ran = false;
 };
 
-// QtToolkit::end() asks the application to exit; with no exec() running, that
-// request would linger and make every later modal box return at once. Running
-// and leaving exec() once clears it, as the program's own exec() would.
-void clearExitRequest()
+double processCpuSeconds()
 {
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 } // namespace
@@ -108,17 +115,69 @@ class TestLinkProbe : public QObject {
     Q_OBJECT
 
 private slots:
+    // Received bytes as log text: Windows-1252, one visible character per byte.
+    void logTextMapsBytes_data();
+    void logTextMapsBytes();
+    void logTextGivesOneVisibleCharacterPerByte();
+
     void sendsProbeMessageAt300Baud8N1();
     void logsAnswer_data();
     void logsAnswer();
     void takesOnlyWhatHasArrived();
+    void silentWaitSleeps();
     void secondProbeAddsThreeLines();
+    void stalledLineGivesSendError();
     void absentPortGivesError();
     void heldPortGivesError();
     void hangUpWhileWaitingGivesError();
     void endingWhileWaitingEndsAtOnce_data();
     void endingWhileWaitingEndsAtOnce();
 };
+
+void TestLinkProbe::logTextMapsBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QByteArray() << QString();
+    QTest::newRow("plain ASCII") << QByteArray("TI-89 v2.09") << QStringLiteral("TI-89 v2.09");
+    QTest::newRow("zero byte, not the end") << QByteArray::fromHex("41 00 42") << QStringLiteral(u"A\u2400B");
+    QTest::newRow("0x98 small tilde") << QByteArray("\x98") << QStringLiteral(u"\u02DC");
+    QTest::newRow("CR") << QByteArray("\r") << QStringLiteral(u"\u240D");
+    QTest::newRow("LF") << QByteArray("\n") << QStringLiteral(u"\u240A");
+    QTest::newRow("other controls") << QByteArray("\x01\x1B\x1F") << QStringLiteral(u"\u2401\u241B\u241F");
+    QTest::newRow("DEL") << QByteArray("\x7F") << QStringLiteral(u"\u2421");
+    QTest::newRow("unassigned 0x81 0x8D 0x8F 0x90 0x9D")
+        << QByteArray("\x81\x8D\x8F\x90\x9D") << QStringLiteral(u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD");
+    QTest::newRow("euro, quotes, trade mark")
+        << QByteArray::fromHex("80 93 94 99") << QStringLiteral(u"\u20AC\u201C\u201D\u2122");
+    QTest::newRow("soft hyphen") << QByteArray("\xAD") << QStringLiteral(u"\uFFFD");
+    QTest::newRow("Latin-1 e acute, y diaeresis") << QByteArray("\xE9\xFF") << QStringLiteral(u"\u00E9\u00FF");
+    QTest::newRow("probe message") << QByteArray::fromHex("48 98 00 00") << QStringLiteral(u"H\u02DC\u2400\u2400");
+}
+
+void TestLinkProbe::logTextMapsBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(calclink::logTextFromBytes(bytes), text);
+}
+
+void TestLinkProbe::logTextGivesOneVisibleCharacterPerByte()
+{
+    QByteArray all;
+    for (int byte = 0; byte < 256; ++byte)
+        all.append(char(byte));
+    const QString text = calclink::logTextFromBytes(all);
+    QCOMPARE(text.size(), 256);
+    for (int byte = 0; byte < 256; ++byte) {
+        const QChar c = text.at(byte);
+        QVERIFY2(c.isPrint() && !c.isSurrogate() && c.category() != QChar::Separator_Line
+                     && c.category() != QChar::Separator_Paragraph && c != u'\u00AD',
+                 qPrintable(QStringLiteral("byte 0x%1 gives U+%2")
+                                .arg(byte, 2, 16, QChar(u'0'))
+                                .arg(c.unicode(), 4, 16, QChar(u'0'))));
+    }
+}
 
 void TestLinkProbe::sendsProbeMessageAt300Baud8N1()
 {
@@ -154,10 +213,11 @@ void TestLinkProbe::logsAnswer_data()
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<QString>("logged");
     QTest::newRow("plain ASCII") << QByteArray("TI-89 OK") << QStringLiteral("TI-89 OK");
-    QTest::newRow("zero bytes") << QByteArray("\x00" "A\x00", 3) << QStringLiteral(u"\u2400A\u2400");
+    QTest::newRow("zero bytes") << QByteArray::fromHex("00 41 00") << QStringLiteral(u"\u2400A\u2400");
     QTest::newRow("0x98 small tilde") << QByteArray("\x98") << QStringLiteral(u"\u02DC");
     QTest::newRow("CR and LF") << QByteArray("AB\r\nCD\r") << QStringLiteral(u"AB\u240D\u240ACD\u240D");
-    QTest::newRow("probe message echoed") << QByteArray("\x48\x98\x00\x00", 4) << QStringLiteral(u"H\u02DC\u2400\u2400");
+    QTest::newRow("probe message echoed")
+        << QByteArray::fromHex("48 98 00 00") << QStringLiteral(u"H\u02DC\u2400\u2400");
     QTest::newRow("e acute, DEL, unassigned 0x81")
         << QByteArray("\xE9\x7F\x81") << QStringLiteral(u"\u00E9\u2421\uFFFD");
 }
@@ -183,7 +243,7 @@ void TestLinkProbe::takesOnlyWhatHasArrived()
 {
     // At 300 baud a byte takes about 33 ms; the probe reads what has arrived when
     // it wakes and leaves the rest.
-    const QByteArray answer("CALCULATOR");
+    const QByteArray answer("TI-89 CALCULATOR LINK");
     PseudoTerminal pty;
     Rig rig;
     rig.portPath = pty.slavePath();
@@ -209,6 +269,35 @@ void TestLinkProbe::takesOnlyWhatHasArrived()
     QVERIFY2(QString::fromLatin1(answer).startsWith(taken), qPrintable(taken));
 }
 
+void TestLinkProbe::silentWaitSleeps()
+{
+    // A calculator that stays silent for a second costs next to no CPU time; the
+    // old busy loop burnt a whole core.
+    PseudoTerminal pty;
+    Rig rig;
+    rig.portPath = pty.slavePath();
+    double cpuAtStart = 0;
+    double cpuUsed = -1;
+    QElapsedTimer wall;
+    qint64 wallMs = 0;
+    WhenWaiting farEnd(rig.toolkit, [&] {
+        pty.read(4, 2000);
+        cpuAtStart = processCpuSeconds();
+        wall.start();
+        QTimer::singleShot(1000, Qt::PreciseTimer, [&] {
+            cpuUsed = processCpuSeconds() - cpuAtStart;
+            wallMs = wall.elapsed();
+            pty.write("!");
+        });
+    });
+    QVERIFY(rig.probe());
+    QVERIFY(farEnd.ran());
+    QVERIFY(cpuUsed >= 0);
+    QVERIFY2(cpuUsed < 0.2 * double(wallMs) / 1000.0,
+             qPrintable(QStringLiteral("%1 s of CPU time in %2 ms of waiting").arg(cpuUsed).arg(wallMs)));
+    QCOMPARE(rig.log(), waiting + receiving + QStringLiteral("!\r\n"));
+}
+
 void TestLinkProbe::secondProbeAddsThreeLines()
 {
     PseudoTerminal pty;
@@ -224,6 +313,30 @@ void TestLinkProbe::secondProbeAddsThreeLines()
     }
     QCOMPARE(rig.log(), waiting + receiving + QStringLiteral("first\r\n") + waiting + receiving
                             + QStringLiteral("second\r\n"));
+}
+
+void TestLinkProbe::stalledLineGivesSendError()
+{
+    // Output stopped on the line (as by a far end's flow control): the probe
+    // message cannot leave, and the probe gives up after a bounded time.
+    PseudoTerminal pty;
+    const int line = ::open(pty.slavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY2(line >= 0, std::strerror(errno));
+    const auto closeLine = qScopeGuard([line] { ::close(line); });
+    QCOMPARE(::tcflow(line, TCOOFF), 0);
+    Rig rig;
+    rig.portPath = pty.slavePath();
+    QString text;
+    testing::ModalWatch::instance().expect(testing::pressOk(nullptr, &text));
+    QElapsedTimer took;
+    took.start();
+    QVERIFY(rig.probe());
+    QVERIFY(testing::ModalWatch::instance().allExpectedSeen());
+    QVERIFY2(took.elapsed() < 5000, qPrintable(QString::number(took.elapsed())));
+    QVERIFY2(text.contains(QStringLiteral("Cannot send 4 bytes")) && text.contains(pty.slavePath()), qPrintable(text));
+    QCOMPARE(rig.log(), QString());
+    QVERIFY(!rig.port.portOpen());
+    QVERIFY(!rig.toolkit.ended());
 }
 
 void TestLinkProbe::absentPortGivesError()
@@ -287,7 +400,9 @@ void TestLinkProbe::hangUpWhileWaitingGivesError()
     QVERIFY(farEnd.ran());
     QVERIFY(testing::ModalWatch::instance().allExpectedSeen());
     QVERIFY2(sinceHangUp.elapsed() < 2000, qPrintable(QString::number(sinceHangUp.elapsed())));
-    QVERIFY2(text.contains(rig.portPath) && text.contains(QStringLiteral("lost")), qPrintable(text));
+    QVERIFY2(text.contains(rig.portPath) && text.contains(QStringLiteral("was lost while waiting"))
+                 && text.contains(QStringLiteral("the line hung up")),
+             qPrintable(text));
     QCOMPARE(rig.log(), waiting);
     QVERIFY(!rig.port.portOpen());
     QVERIFY(!rig.toolkit.ended());
@@ -340,7 +455,6 @@ void TestLinkProbe::endingWhileWaitingEndsAtOnce()
     });
     const bool finished = rig.probe();
     const qint64 took = sinceEnd.elapsed();
-    clearExitRequest();
     QVERIFY(finished);
     QVERIFY(farEnd.ran());
     QVERIFY2(took < 1000, qPrintable(QString::number(took)));
