@@ -15,7 +15,8 @@ std::vector<ControlLayout> optionButtons()
     static const char *const captions[] = {"Start Skein!Listen",  "Stop Skein!Listen",  "Start Skein!Share",
                                            "Stop Skein!Share",    "Start Skein!Control", "Stop Skein!Control"};
     std::vector<ControlLayout> buttons;
-    for (int index = 0; index < 6; ++index) {
+    buttons.reserve(std::size(captions));
+    for (int index = 0; index < int(std::size(captions)); ++index) {
         buttons.push_back({.name = QStringLiteral("Option1"),
                            .index = index,
                            .kind = ControlKind::OptionButton,

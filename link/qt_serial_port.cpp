@@ -46,11 +46,6 @@ bool lineHungUp(const QSerialPort &port)
 #endif
 }
 
-LinkError linkError(const QString &message)
-{
-    return LinkError(message.toStdString());
-}
-
 } // namespace
 
 QString systemPortName(int port)
@@ -72,7 +67,7 @@ QtSerialPort::QtSerialPort(PortNamer portName)
 void QtSerialPort::setCommPort(int port)
 {
     if (m_port.isOpen())
-        throw linkError(QStringLiteral("Cannot change the port number to %1: %2 is open.").arg(port).arg(portLabel()));
+        throw LinkError(QStringLiteral("Cannot change the port number to %1: %2 is open.").arg(port).arg(portLabel()));
     m_commPort = port;
 }
 
@@ -80,7 +75,7 @@ void QtSerialPort::setSettings(const QString &settings)
 {
     const auto parsed = parseLineSettings(settings);
     if (!parsed)
-        throw linkError(QStringLiteral("Invalid line settings \"%1\" for %2: expected baud,parity,data bits,stop "
+        throw LinkError(QStringLiteral("Invalid line settings \"%1\" for %2: expected baud,parity,data bits,stop "
                                        "bits such as \"300,N,8,1\".")
                             .arg(settings, portLabel()));
     m_settings = *parsed;
@@ -112,7 +107,7 @@ void QtSerialPort::setPortOpen(bool open)
     m_port.setStopBits(m_settings.stopBits);
     m_port.setFlowControl(QSerialPort::NoFlowControl);
     if (!m_port.open(QIODevice::ReadWrite))
-        throw linkError(QStringLiteral("Cannot open %1: %2. %3")
+        throw LinkError(QStringLiteral("Cannot open %1: %2. %3")
                             .arg(portLabel(), m_port.errorString(), openFailureHint(m_port.error())));
 }
 
@@ -122,7 +117,7 @@ void QtSerialPort::setOutput(const QByteArray &bytes)
     const int bitsPerByte = 1 + m_settings.dataBits + (m_settings.parity == QSerialPort::NoParity ? 0 : 1) + 2;
     const int wireMs = int(qint64(bytes.size()) * bitsPerByte * 1000 / m_settings.baudRate);
     const auto fail = [&](const QString &why) {
-        return linkError(QStringLiteral("Cannot send %1 bytes on %2: %3. Check that the link cable is plugged in.")
+        return LinkError(QStringLiteral("Cannot send %1 bytes on %2: %3. Check that the link cable is plugged in.")
                              .arg(bytes.size())
                              .arg(portLabel(), why));
     };
@@ -140,7 +135,7 @@ int QtSerialPort::inBufferCount()
 {
     if (!m_lineLost.isEmpty()) {
         const QString why = std::exchange(m_lineLost, QString());
-        throw linkError(QStringLiteral("The line on %1 was lost while waiting for an answer: %2. Check that the link "
+        throw LinkError(QStringLiteral("The line on %1 was lost while waiting for an answer: %2. Check that the link "
                                        "cable is plugged in and the calculator is on.")
                             .arg(portLabel(), why));
     }
@@ -162,7 +157,7 @@ QString QtSerialPort::portLabel() const
 void QtSerialPort::requireOpen(const char *operation) const
 {
     if (!m_port.isOpen())
-        throw linkError(QStringLiteral("Cannot %1 on %2: the port is not open.")
+        throw LinkError(QStringLiteral("Cannot %1 on %2: the port is not open.")
                             .arg(QLatin1String(operation), portLabel()));
 }
 

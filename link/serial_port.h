@@ -10,7 +10,10 @@ namespace calclink {
 // A serial operation that failed; the text says what failed, on which port, why,
 // and what the user can check.
 struct LinkError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    explicit LinkError(const QString &message)
+        : std::runtime_error(message.toStdString())
+    {
+    }
 };
 
 // The serial operations the link probe relies on. Port number, line settings and
