@@ -31,7 +31,7 @@ QString missingDisplayReason()
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
     const bool needsDisplayServer = platform.isEmpty() || platform.startsWith(QLatin1String("xcb"))
-        || platform.startsWith(QLatin1String("wayland"));
+                                    || platform.startsWith(QLatin1String("wayland"));
     if (needsDisplayServer && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return QStringLiteral("QuenwickDEMO: no display found (DISPLAY and WAYLAND_DISPLAY are unset); %1.")
             .arg(QLatin1String(displayHint));

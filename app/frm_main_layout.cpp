@@ -12,8 +12,8 @@ constexpr double listFontPoints = 8.25;
 
 std::vector<ControlLayout> optionButtons()
 {
-    static const char *const captions[] = {"Start Skein!Listen",  "Stop Skein!Listen",  "Start Skein!Share",
-                                           "Stop Skein!Share",    "Start Skein!Control", "Stop Skein!Control"};
+    static const char *const captions[] = {"Start Skein!Listen", "Stop Skein!Listen",   "Start Skein!Share",
+                                           "Stop Skein!Share",   "Start Skein!Control", "Stop Skein!Control"};
     std::vector<ControlLayout> buttons;
     buttons.reserve(std::size(captions));
     for (int index = 0; index < int(std::size(captions)); ++index) {

@@ -12,7 +12,7 @@ inline constexpr std::array fileEntries = {
     "g3       STR  13   #", "g4       STR  13   #", "guard22  PRGM 3446 *",
 };
 
-inline constexpr int mainFolderRow = 2;  // "main" once all four folders are in
+inline constexpr int mainFolderRow = 2; // "main" once all four folders are in
 inline constexpr int dumpromFileRow = 0; // the "dumprom" line once all six files are in
 
 } // namespace demo

@@ -24,9 +24,8 @@ QString openFailureHint(QSerialPort::SerialPortError error)
     case QSerialPort::DeviceNotFoundError:
         return QStringLiteral("Check that the port exists and that the link cable is plugged in.");
     case QSerialPort::PermissionError:
-        return QStringLiteral(
-            "Check whether another program holds the port, and whether this user may open it "
-            "(on Linux, membership of the dialout group).");
+        return QStringLiteral("Check whether another program holds the port, and whether this user may open it "
+                              "(on Linux, membership of the dialout group).");
     default:
         return QStringLiteral("Check that the link cable is plugged in and that no other program holds the port.");
     }
@@ -157,8 +156,8 @@ QString QtSerialPort::portLabel() const
 void QtSerialPort::requireOpen(const char *operation) const
 {
     if (!m_port.isOpen())
-        throw LinkError(QStringLiteral("Cannot %1 on %2: the port is not open.")
-                            .arg(QLatin1String(operation), portLabel()));
+        throw LinkError(
+            QStringLiteral("Cannot %1 on %2: the port is not open.").arg(QLatin1String(operation), portLabel()));
 }
 
 void QtSerialPort::onError(QSerialPort::SerialPortError error)
@@ -167,8 +166,8 @@ void QtSerialPort::onError(QSerialPort::SerialPortError error)
     // at the first and let the waiting probe report why.
     if ((error == QSerialPort::ResourceError || error == QSerialPort::ReadError) && m_port.isOpen()) {
         m_lineLost = lineHungUp(m_port)
-            ? QStringLiteral("the line hung up (the device was removed or the far end closed the line)")
-            : m_port.errorString();
+                         ? QStringLiteral("the line hung up (the device was removed or the far end closed the line)")
+                         : m_port.errorString();
         m_port.close();
     }
 }

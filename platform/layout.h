@@ -27,13 +27,13 @@ struct ControlLayout {
     TwipRect rect;
     int tabIndex = 0;
     bool visible = true;
-    bool sorted = false;            // list boxes
-    bool multiLine = false;         // text boxes
+    bool sorted = false; // list boxes
+    bool multiLine = false; // text boxes
     bool verticalScrollBar = false; // text boxes
-    QString fontFamily;             // empty: the toolkit's default font
+    QString fontFamily; // empty: the toolkit's default font
     double fontPoints = 0;
-    QString picture;                // picture boxes: the stored picture's resource path
-    QString accessibleName;         // for controls without a caption of their own
+    QString picture; // picture boxes: the stored picture's resource path
+    QString accessibleName; // for controls without a caption of their own
 };
 
 struct TimerLayout {

@@ -176,8 +176,8 @@ int main(int argc, char *argv[])
     for (const ScriptedEvent &event : events) {
         const std::vector<double> &seen = deviations[event.key];
         if (seen.empty()) {
-            std::printf("%-22s %8lld %8s %8s %3d/%d\n", qPrintable(event.label), qlonglong(event.nominal.count()),
-                        "-", "-", 0, runs);
+            std::printf("%-22s %8lld %8s %8s %3d/%d\n", qPrintable(event.label), qlonglong(event.nominal.count()), "-",
+                        "-", 0, runs);
             continue;
         }
         std::printf("%-22s %8lld %+8.2f %+8.2f %3d/%d\n", qPrintable(event.label), qlonglong(event.nominal.count()),

@@ -149,10 +149,9 @@ int main()
 {
     // The programs must show real windows on the X server being watched.
     setenv("QT_QPA_PLATFORM", "xcb", 1);
-    const Program programs[] = {{"QuenwickDEMO", QUENWICK_DEMO_PATH, true},
-                                {"bare Qt", BARE_MESSAGE_BOX_PATH, false}};
-    const std::filesystem::path log =
-        std::filesystem::temp_directory_path() / ("bench_startup." + std::to_string(::getpid()) + ".log");
+    const Program programs[] = {{"QuenwickDEMO", QUENWICK_DEMO_PATH, true}, {"bare Qt", BARE_MESSAGE_BOX_PATH, false}};
+    const std::filesystem::path log
+        = std::filesystem::temp_directory_path() / ("bench_startup." + std::to_string(::getpid()) + ".log");
 
     Sample startupWall[2];
     Sample startupCpu[2];
@@ -194,8 +193,7 @@ int main()
                 settledRuns, static_cast<long long>(scriptLength.count()));
     std::printf("%-44s %12s %12s %7s %8s  %s\n", "measure", programs[0].label, programs[1].label, "ratio", "target",
                 "met");
-    printRow("start-up to notice shown, median (ms)", startupWall[0].median(), startupWall[1].median(),
-             startupTarget);
+    printRow("start-up to notice shown, median (ms)", startupWall[0].median(), startupWall[1].median(), startupTarget);
     printRow("start-up to notice shown, min (ms)", startupWall[0].min(), startupWall[1].min());
     printRow("start-up to notice shown, max (ms)", startupWall[0].max(), startupWall[1].max());
     printRow("CPU time until notice shown, median (ms)", startupCpu[0].median(), startupCpu[1].median());

@@ -12,11 +12,9 @@ namespace bench {
 
 namespace {
 
-template<typename Reply>
-using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
+template<typename Reply> using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
 
-template<typename Reply>
-ReplyPtr<Reply> owned(Reply *reply)
+template<typename Reply> ReplyPtr<Reply> owned(Reply *reply)
 {
     return {reply, &std::free};
 }
@@ -103,8 +101,8 @@ xcb_atom_t XWindowWatch::atom(const char *name)
 std::string XWindowWatch::title(xcb_window_t window)
 {
     // Qt sets both names; the UTF-8 one is exact for any title.
-    const std::pair<xcb_atom_t, xcb_atom_t> names[] = {{m_netWmName, m_utf8String},
-                                                       {XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY}};
+    const std::pair<xcb_atom_t, xcb_atom_t> names[]
+        = {{m_netWmName, m_utf8String}, {XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY}};
     for (const auto &[property, type] : names) {
         const auto reply = owned(xcb_get_property_reply(
             m_connection, xcb_get_property(m_connection, 0, window, property, type, 0, 1024), nullptr));

@@ -11,8 +11,7 @@
 
 namespace platform {
 
-template<typename Map>
-auto &FakeToolkit::find(Map &map, const QString &name)
+template<typename Map> auto &FakeToolkit::find(Map &map, const QString &name)
 {
     const auto found = map.find(name);
     if (found == map.end())
@@ -33,7 +32,8 @@ void FakeToolkit::open(Form form)
             const QSize inner(control.rect.width / twipsPerPixel - 4, control.rect.height / twipsPerPixel - 4);
             QImage canvas(inner, QImage::Format_RGB32);
             canvas.fill(Qt::white);
-            m_pictures[control.name] = PictureBoxState{control.picture.isEmpty() ? QImage() : QImage(control.picture), canvas};
+            m_pictures[control.name]
+                = PictureBoxState{control.picture.isEmpty() ? QImage() : QImage(control.picture), canvas};
         }
     }
     for (const TimerLayout &timer : form.layout.timers)
@@ -48,8 +48,7 @@ void FakeToolkit::open(Form form)
 
 void FakeToolkit::advanceTo(std::int64_t ms)
 {
-    while (runNext(ms)) {
-    }
+    while (runNext(ms)) { }
     m_now = std::max(m_now, ms);
 }
 
@@ -79,8 +78,8 @@ bool FakeToolkit::runNext(std::int64_t limit)
     const auto nextAction = std::min_element(m_actions.begin(), m_actions.end(), [](const Action &a, const Action &b) {
         return std::pair(a.due, a.order) < std::pair(b.due, b.order);
     });
-    const bool actionFirst = nextAction != m_actions.end() && nextAction->due <= limit
-        && (!nextTimer || nextAction->due < nextTimer->due);
+    const bool actionFirst
+        = nextAction != m_actions.end() && nextAction->due <= limit && (!nextTimer || nextAction->due < nextTimer->due);
 
     if (actionFirst) {
         m_now = std::max(m_now, nextAction->due);
@@ -181,8 +180,7 @@ void FakeToolkit::setText(const QString &textBox, const QString &text)
 
 void FakeToolkit::processEvents()
 {
-    while (runNext(m_now)) {
-    }
+    while (runNext(m_now)) { }
     throwIfEnded();
 }
 

@@ -84,8 +84,7 @@ private:
     // Runs the earliest timer tick or action due at or before `limit`; false if none.
     bool runNext(std::int64_t limit);
     void throwIfEnded() const;
-    template<typename Map>
-    static auto &find(Map &map, const QString &name);
+    template<typename Map> static auto &find(Map &map, const QString &name);
 
     std::unique_ptr<EventDispatcher> m_dispatcher;
     std::int64_t m_now = 0;

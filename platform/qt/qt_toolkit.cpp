@@ -65,8 +65,7 @@ bool QtToolkit::ended() const
     return m_dispatcher && m_dispatcher->ended();
 }
 
-template<typename Widget>
-Widget *QtToolkit::control(const QString &name) const
+template<typename Widget> Widget *QtToolkit::control(const QString &name) const
 {
     auto *widget = m_window ? m_window->findChild<Widget *>(name) : nullptr;
     if (!widget)

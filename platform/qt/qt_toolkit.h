@@ -42,8 +42,7 @@ public:
     [[noreturn]] void end() override;
 
 private:
-    template<typename Widget>
-    Widget *control(const QString &name) const;
+    template<typename Widget> Widget *control(const QString &name) const;
     IntervalTimer *timer(const QString &name) const;
     void raiseTick(const QString &event, IntervalTimer::Clock::time_point scheduled);
     void reportError(const QString &message);

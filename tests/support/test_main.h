@@ -25,7 +25,7 @@ inline void dropOffscreenNoise(QtMsgType type, const QMessageLogContext &context
             qputenv("QT_QPA_PLATFORM", "offscreen");                                                                   \
         qputenv("QT_FONT_DPI", "96");                                                                                  \
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");                                                                     \
-        testing::standardMessageHandler = qInstallMessageHandler(testing::dropOffscreenNoise);                                                         \
+        testing::standardMessageHandler = qInstallMessageHandler(testing::dropOffscreenNoise);                         \
         QApplication application(argc, argv);                                                                          \
         QApplication::setApplicationName(QStringLiteral("Quenwick"));                                                  \
         testing::ModalWatch &watch = testing::ModalWatch::instance();                                                  \

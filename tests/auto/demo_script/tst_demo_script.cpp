@@ -54,8 +54,8 @@ struct Shown {
 
 Shown shown(const platform::FakeToolkit &toolkit)
 {
-    return {toolkit.rows(lstFolder), toolkit.selectedRow(lstFolder), toolkit.rows(lstFiles),
-            toolkit.selectedRow(lstFiles), toolkit.enabledTimers(), toolkit.canvas(picLive)};
+    return {toolkit.rows(lstFolder),       toolkit.selectedRow(lstFolder), toolkit.rows(lstFiles),
+            toolkit.selectedRow(lstFiles), toolkit.enabledTimers(),        toolkit.canvas(picLive)};
 }
 
 void compareShown(const Shown &actual, const Shown &expected)
@@ -104,30 +104,27 @@ void TestDemoScript::timeline_data()
                                        << false;
     QTest::newRow("just before main") << 999 << QStringList() << -1 << QStringList() << -1 << QStringList{"Timer2"}
                                       << false;
-    QTest::newRow("main") << 1000 << QStringList{"main"} << -1 << QStringList() << -1 << QStringList{"Timer2"}
-                          << false;
+    QTest::newRow("main") << 1000 << QStringList{"main"} << -1 << QStringList() << -1 << QStringList{"Timer2"} << false;
     QTest::newRow("asteroids") << 1500 << QStringList{"asteroids", "main"} << -1 << QStringList() << -1
                                << QStringList{"Timer2"} << false;
     QTest::newRow("games") << 2000 << QStringList{"asteroids", "games", "main"} << -1 << QStringList() << -1
                            << QStringList{"Timer2"} << false;
     QTest::newRow("just before science") << 2499 << QStringList{"asteroids", "games", "main"} << -1 << QStringList()
                                          << -1 << QStringList{"Timer2"} << false;
-    QTest::newRow("science, main selected") << 2500 << allFolders << 2 << QStringList() << -1
-                                            << QStringList{"Timer4"} << false;
+    QTest::newRow("science, main selected")
+        << 2500 << allFolders << 2 << QStringList() << -1 << QStringList{"Timer4"} << false;
     QTest::newRow("just before dumprom") << 2749 << allFolders << 2 << QStringList() << -1 << QStringList{"Timer4"}
                                          << false;
-    QTest::newRow("dumprom") << 2750 << allFolders << 2 << QStringList{dumprom} << -1 << QStringList{"Timer4"}
-                             << false;
-    QTest::newRow("g1") << 3000 << allFolders << 2 << QStringList{dumprom, g1} << -1 << QStringList{"Timer4"}
-                        << false;
+    QTest::newRow("dumprom") << 2750 << allFolders << 2 << QStringList{dumprom} << -1 << QStringList{"Timer4"} << false;
+    QTest::newRow("g1") << 3000 << allFolders << 2 << QStringList{dumprom, g1} << -1 << QStringList{"Timer4"} << false;
     QTest::newRow("g4") << 3750 << allFolders << 2 << QStringList{dumprom, g1, g2, g3, g4} << -1
                         << QStringList{"Timer4"} << false;
     QTest::newRow("just before guard22") << 3999 << allFolders << 2 << QStringList{dumprom, g1, g2, g3, g4} << -1
                                          << QStringList{"Timer4"} << false;
-    QTest::newRow("guard22, dumprom selected") << 4000 << allFolders << 2 << allFiles << 0 << QStringList{"Timer3"}
-                                               << false;
-    QTest::newRow("just before the snapshot") << 6499 << allFolders << 2 << allFiles << 0 << QStringList{"Timer3"}
-                                              << false;
+    QTest::newRow("guard22, dumprom selected")
+        << 4000 << allFolders << 2 << allFiles << 0 << QStringList{"Timer3"} << false;
+    QTest::newRow("just before the snapshot")
+        << 6499 << allFolders << 2 << allFiles << 0 << QStringList{"Timer3"} << false;
     QTest::newRow("snapshot") << 6500 << allFolders << 2 << allFiles << 0 << QStringList() << true;
     QTest::newRow("long after") << 10'000 << allFolders << 2 << allFiles << 0 << QStringList() << true;
 }

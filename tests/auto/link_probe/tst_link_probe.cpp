@@ -311,8 +311,8 @@ void TestLinkProbe::secondProbeAddsThreeLines()
         QVERIFY(rig.probe());
         QVERIFY(farEnd.ran());
     }
-    QCOMPARE(rig.log(), waiting + receiving + QStringLiteral("first\r\n") + waiting + receiving
-                            + QStringLiteral("second\r\n"));
+    QCOMPARE(rig.log(),
+             waiting + receiving + QStringLiteral("first\r\n") + waiting + receiving + QStringLiteral("second\r\n"));
 }
 
 void TestLinkProbe::stalledLineGivesSendError()

@@ -72,9 +72,8 @@ void TestLiveScreen::playsTheScriptOnTheWindow()
     QCOMPARE(rows(lstFolder), (QStringList{"asteroids", "games", "main", "science"}));
     QCOMPARE(lstFolder->currentRow(), 2);
     QCOMPARE(lstFolder->selectedItems(), QList<QListWidgetItem *>{lstFolder->item(2)});
-    QCOMPARE(rows(lstFiles),
-             (QStringList{"dumprom  ASM  2191 *", "g1       STR  13   #", "g2       STR  13   #",
-                          "g3       STR  13   #", "g4       STR  13   #", "guard22  PRGM 3446 *"}));
+    QCOMPARE(rows(lstFiles), (QStringList{"dumprom  ASM  2191 *", "g1       STR  13   #", "g2       STR  13   #",
+                                          "g3       STR  13   #", "g4       STR  13   #", "guard22  PRGM 3446 *"}));
     QCOMPARE(lstFiles->currentRow(), 0);
     QCOMPARE(lstFiles->selectedItems(), QList<QListWidgetItem *>{lstFiles->item(0)});
 

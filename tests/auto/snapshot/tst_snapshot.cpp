@@ -62,8 +62,8 @@ void TestSnapshot::headerField()
     const QByteArray data = snapshotBytes();
     QCOMPARE(data.size(), fileSize);
     const char *field = data.constData() + offset;
-    const qint64 actual =
-        bytes == 2 ? qint64(qFromLittleEndian<quint16>(field)) : qint64(qFromLittleEndian<qint32>(field));
+    const qint64 actual
+        = bytes == 2 ? qint64(qFromLittleEndian<quint16>(field)) : qint64(qFromLittleEndian<qint32>(field));
     QCOMPARE(actual, value);
 }
 
