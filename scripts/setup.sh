@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing need; only
-# those missing, so it is safe to run again. Uses sudo when not root.
+# Installs the Debian 12 packages that building, running and testing need, and
+# any named on the command line; only those missing, so it is safe to run again.
+# Uses sudo when not root.
 set -euo pipefail
 
 packages=(
@@ -13,6 +14,7 @@ packages=(
     libxcb1-dev
     # Packaging checks.
     dpkg-dev desktop-file-utils binutils-mingw-w64-x86-64
+    "$@"
 )
 
 missing=()
