@@ -13,7 +13,7 @@ packages=(
     # Benchmarks: the start-up benchmark watches the X server through libxcb.
     libxcb1-dev
     # Packaging checks.
-    dpkg-dev desktop-file-utils binutils-mingw-w64-x86-64
+    dpkg-dev file desktop-file-utils binutils-mingw-w64-x86-64
     "$@"
 )
 
