@@ -1,5 +1,7 @@
 #include "frm_main_layout.h"
 
+#include "identity.h"
+
 namespace app {
 
 using platform::ControlKind;
@@ -47,7 +49,7 @@ platform::WindowLayout frmMainLayout()
         .caption = QStringLiteral("Quenwick (TI-89) DEMO"),
         .clientWidth = 5655,
         .clientHeight = 4695,
-        .icon = QStringLiteral(":/assets/quenwick.ico"),
+        .icon = windowIcon,
         .menus = {{QStringLiteral("mnuProg"),
                    QStringLiteral("&Program"),
                    {{QStringLiteral("mnuProgOpti"), QStringLiteral("&Options..."), QStringLiteral("Ctrl+O")},

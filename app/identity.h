@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QString>
+
 namespace app {
 
 inline constexpr const char *applicationTitle = "Quenwick";
-inline constexpr const char *executableName = "QuenwickDEMO";
 inline constexpr const char *version = QUENWICK_VERSION; // from the build
+
+// PNG rather than the .ico the Windows resources use: Qt reads PNG itself,
+// without loading its image format plugins at start-up.
+inline const QString windowIcon = QStringLiteral(":/assets/quenwick.png");
 
 } // namespace app

@@ -20,7 +20,7 @@ int main(int argc, char *argv[])
     app::restoreDefaultMessageHandling();
     QApplication::setApplicationName(QLatin1String(app::applicationTitle));
     QApplication::setApplicationVersion(QLatin1String(app::version));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/quenwick.ico")));
+    QApplication::setWindowIcon(QIcon(app::windowIcon));
 
     platform::QtToolkit toolkit;
     calclink::QtSerialPort MSComm1;
