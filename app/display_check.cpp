@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace app {
+namespace quenwick::app {
 
 namespace {
 
@@ -49,4 +49,4 @@ void restoreDefaultMessageHandling()
     qInstallMessageHandler(previousHandler);
 }
 
-} // namespace app
+} // namespace quenwick::app

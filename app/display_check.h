@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace app {
+namespace quenwick::app {
 
 // Why no window can be opened here, or an empty string when one can. Qt would
 // otherwise abort with a long message about platform plugins.
@@ -13,4 +13,4 @@ QString missingDisplayReason();
 void exitCleanlyOnFatalStartupError();
 void restoreDefaultMessageHandling();
 
-} // namespace app
+} // namespace quenwick::app

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace app {
+namespace quenwick::app {
 
 inline constexpr const char *applicationTitle = "Quenwick";
 inline constexpr const char *version = QUENWICK_VERSION; // from the build
@@ -11,4 +11,4 @@ inline constexpr const char *version = QUENWICK_VERSION; // from the build
 // without loading its image format plugins at start-up.
 inline const QString windowIcon = QStringLiteral(":/assets/quenwick.png");
 
-} // namespace app
+} // namespace quenwick::app

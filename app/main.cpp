@@ -1,7 +1,7 @@
 #include "display_check.h"
-#include "frm_main.h"
 #include "identity.h"
 #include "link/qt_serial_port.h"
+#include "main_form.h"
 #include "platform/qt/qt_toolkit.h"
 
 #include <QApplication>
@@ -11,6 +11,8 @@
 
 int main(int argc, char *argv[])
 {
+    using namespace quenwick;
+
     if (const QString reason = app::missingDisplayReason(); !reason.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(reason));
         return 1;
@@ -23,8 +25,8 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(app::windowIcon));
 
     platform::QtToolkit toolkit;
-    calclink::QtSerialPort MSComm1;
-    app::FrmMain frmMain(toolkit, MSComm1);
-    toolkit.open(frmMain.form());
+    link::QtSerialPort serialPort;
+    app::MainForm mainForm(toolkit, serialPort);
+    toolkit.open(mainForm.form());
     return QApplication::exec();
 }

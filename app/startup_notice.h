@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace app {
+namespace quenwick::app {
 
 // The address is a reserved example domain: there is no mailbox behind it.
 inline const QString startupNoticeText = QStringLiteral(
@@ -12,4 +12,4 @@ inline const QString startupNoticeText = QStringLiteral(
 
 inline const QString startupNoticeTitle = QStringLiteral("Quenwick DEMO");
 
-} // namespace app
+} // namespace quenwick::app

@@ -12,7 +12,3 @@ function(quenwick_set_warnings)
     endforeach()
 endfunction()
 
-if(QUENWICK_SANITIZE)
-    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-    add_link_options(-fsanitize=address,undefined)
-endif()

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace demo {
+namespace quenwick::demo {
 
 inline constexpr std::array folderEntries = {"main", "asteroids", "games", "science"};
 
@@ -15,4 +15,4 @@ inline constexpr std::array fileEntries = {
 inline constexpr int mainFolderRow = 2; // "main" once all four folders are in
 inline constexpr int dumpromFileRow = 0; // the "dumprom" line once all six files are in
 
-} // namespace demo
+} // namespace quenwick::demo

@@ -5,7 +5,7 @@
 
 #include <span>
 
-namespace demo {
+namespace quenwick::demo {
 
 namespace {
 
@@ -45,20 +45,20 @@ DemoScript::DemoScript(platform::Toolkit &toolkit)
 {
 }
 
-void DemoScript::Timer1_Timer()
+void DemoScript::startFolderStage()
 {
     m_toolkit.setTimerEnabled(QStringLiteral("Timer2"), true);
     m_toolkit.setTimerEnabled(QStringLiteral("Timer1"), false);
 }
 
-void DemoScript::Timer2_Timer()
+void DemoScript::addNextFolder()
 {
     tick(m_toolkit, folderStage, m_folderCounter);
 }
 
-void DemoScript::Timer4_Timer()
+void DemoScript::addNextFile()
 {
     tick(m_toolkit, fileStage, m_fileCounter);
 }
 
-} // namespace demo
+} // namespace quenwick::demo

@@ -1,10 +1,10 @@
 #pragma once
 
-namespace platform {
+namespace quenwick::platform {
 class Toolkit;
 }
 
-namespace demo {
+namespace quenwick::demo {
 
 // The timed script that fills the folder and file lists as if read from the
 // calculator. Each stage enables the next and then disables itself, so that
@@ -13,9 +13,9 @@ class DemoScript {
 public:
     explicit DemoScript(platform::Toolkit &toolkit);
 
-    void Timer1_Timer();
-    void Timer2_Timer();
-    void Timer4_Timer();
+    void startFolderStage();
+    void addNextFolder();
+    void addNextFile();
 
 private:
     platform::Toolkit &m_toolkit;
@@ -24,4 +24,4 @@ private:
     int m_fileCounter = 0;
 };
 
-} // namespace demo
+} // namespace quenwick::demo

@@ -2,17 +2,17 @@
 
 #include "platform/toolkit.h"
 
-namespace demo {
+namespace quenwick::demo {
 
 LiveScreen::LiveScreen(platform::Toolkit &toolkit)
     : m_toolkit(toolkit)
 {
 }
 
-void LiveScreen::Timer3_Timer()
+void LiveScreen::showSnapshot()
 {
     m_toolkit.paintPicture(QStringLiteral("picLive"), m_toolkit.picture(QStringLiteral("Picture1")));
     m_toolkit.setTimerEnabled(QStringLiteral("Timer3"), false);
 }
 
-} // namespace demo
+} // namespace quenwick::demo

@@ -1,10 +1,10 @@
 #pragma once
 
-namespace platform {
+namespace quenwick::platform {
 class Toolkit;
 }
 
-namespace demo {
+namespace quenwick::demo {
 
 // The last stage of the script: shows the stored home-screen snapshot in the
 // live panel, once.
@@ -12,10 +12,10 @@ class LiveScreen {
 public:
     explicit LiveScreen(platform::Toolkit &toolkit);
 
-    void Timer3_Timer();
+    void showSnapshot();
 
 private:
     platform::Toolkit &m_toolkit;
 };
 
-} // namespace demo
+} // namespace quenwick::demo

@@ -9,7 +9,7 @@
 #include <termios.h>
 #endif
 
-namespace calclink {
+namespace quenwick::link {
 
 bool drainOutput(QSerialPort &port)
 {
@@ -24,4 +24,4 @@ bool drainOutput(QSerialPort &port)
 #endif
 }
 
-} // namespace calclink
+} // namespace quenwick::link

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-namespace calclink {
+namespace quenwick::link {
 
 namespace {
 
@@ -55,4 +55,4 @@ std::optional<LineSettings> parseLineSettings(const QString &text)
     return LineSettings{baud, *parityValue, static_cast<QSerialPort::DataBits>(bits), *stopValue};
 }
 
-} // namespace calclink
+} // namespace quenwick::link

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace calclink {
+namespace quenwick::link {
 
 struct LineSettings {
     qint32 baudRate = 9600;
@@ -17,4 +17,4 @@ struct LineSettings {
 // Reads "baud,parity,data bits,stop bits", such as "300,N,8,1"; nothing if malformed.
 std::optional<LineSettings> parseLineSettings(const QString &text);
 
-} // namespace calclink
+} // namespace quenwick::link

@@ -4,29 +4,29 @@
 #include "platform/toolkit.h"
 #include "serial_port.h"
 
-namespace calclink {
+namespace quenwick::link {
 
 namespace {
 const QByteArray probeMessage("\x48\x98\x00\x00", 4);
 }
 
-LinkProbe::LinkProbe(platform::Toolkit &toolkit, SerialPort &MSComm1)
+LinkProbe::LinkProbe(platform::Toolkit &toolkit, SerialPort &serialPort)
     : m_toolkit(toolkit)
-    , m_MSComm1(MSComm1)
+    , m_serialPort(serialPort)
 {
 }
 
-void LinkProbe::Command8_Click()
+void LinkProbe::runProbe()
 {
     try {
-        probe();
+        exchangeProbeMessage();
     } catch (...) {
         // Whatever cut the probe short (the program ending during the wait, a lost
         // line, a failed send), it must not leave the port held: another program,
         // or the next start of this one, could not open it.
         try {
-            if (m_MSComm1.portOpen())
-                m_MSComm1.setPortOpen(false);
+            if (m_serialPort.portOpen())
+                m_serialPort.setPortOpen(false);
         } catch (...) {
             // The first failure is the one to report.
         }
@@ -34,30 +34,30 @@ void LinkProbe::Command8_Click()
     }
 }
 
-void LinkProbe::probe()
+void LinkProbe::exchangeProbeMessage()
 {
-    if (m_MSComm1.portOpen())
-        m_MSComm1.setPortOpen(false);
-    m_MSComm1.setCommPort(1);
-    m_MSComm1.setSettings(QStringLiteral("300,N,8,1"));
-    m_MSComm1.setInputLen(0);
-    if (!m_MSComm1.portOpen())
-        m_MSComm1.setPortOpen(true);
-    m_MSComm1.setOutput(probeMessage);
-    m_MSComm1.setPortOpen(false);
+    if (m_serialPort.portOpen())
+        m_serialPort.setPortOpen(false);
+    m_serialPort.setCommPort(1);
+    m_serialPort.setSettings(QStringLiteral("300,N,8,1"));
+    m_serialPort.setInputLen(0);
+    if (!m_serialPort.portOpen())
+        m_serialPort.setPortOpen(true);
+    m_serialPort.setOutput(probeMessage);
+    m_serialPort.setPortOpen(false);
     m_toolkit.processEvents();
-    m_MSComm1.setPortOpen(true);
+    m_serialPort.setPortOpen(true);
     appendToLog(QStringLiteral("^Waiting^"));
 
     // Sleep in the event loop rather than spin: the window stays responsive and
     // a silent calculator costs no CPU. Received bytes wake the loop.
     m_toolkit.processEvents();
-    while (m_MSComm1.inBufferCount() <= 0)
+    while (m_serialPort.inBufferCount() <= 0)
         m_toolkit.waitForEvents();
 
     appendToLog(QStringLiteral("^Receiving^"));
-    const QByteArray answer = m_MSComm1.input();
-    m_MSComm1.setPortOpen(false);
+    const QByteArray answer = m_serialPort.input();
+    m_serialPort.setPortOpen(false);
     appendToLog(logTextFromBytes(answer));
 }
 
@@ -67,4 +67,4 @@ void LinkProbe::appendToLog(const QString &item)
     m_toolkit.setText(txtLog, m_toolkit.text(txtLog) + item + QLatin1String("\r\n"));
 }
 
-} // namespace calclink
+} // namespace quenwick::link

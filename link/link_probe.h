@@ -2,11 +2,11 @@
 
 class QString;
 
-namespace platform {
+namespace quenwick::platform {
 class Toolkit;
 }
 
-namespace calclink {
+namespace quenwick::link {
 
 class SerialPort;
 
@@ -14,16 +14,16 @@ class SerialPort;
 // the calculator's answer and appends what it did and received to the link log.
 class LinkProbe {
 public:
-    LinkProbe(platform::Toolkit &toolkit, SerialPort &MSComm1);
+    LinkProbe(platform::Toolkit &toolkit, SerialPort &serialPort);
 
-    void Command8_Click();
+    void runProbe();
 
 private:
-    void probe();
+    void exchangeProbeMessage();
     void appendToLog(const QString &item);
 
     platform::Toolkit &m_toolkit;
-    SerialPort &m_MSComm1;
+    SerialPort &m_serialPort;
 };
 
-} // namespace calclink
+} // namespace quenwick::link

@@ -1,6 +1,6 @@
 #include "log_text.h"
 
-namespace calclink {
+namespace quenwick::link {
 
 namespace {
 
@@ -38,4 +38,4 @@ QString logTextFromBytes(const QByteArray &bytes)
     return text;
 }
 
-} // namespace calclink
+} // namespace quenwick::link

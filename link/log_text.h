@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace calclink {
+namespace quenwick::link {
 
 // Received bytes as text for the link log, read in the Western single-byte
 // character set (Windows-1252). Every byte gives exactly one visible character:
@@ -11,4 +11,4 @@ namespace calclink {
 // text short and a CR or LF cannot break the log's lines.
 QString logTextFromBytes(const QByteArray &bytes);
 
-} // namespace calclink
+} // namespace quenwick::link

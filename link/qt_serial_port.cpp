@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace calclink {
+namespace quenwick::link {
 
 namespace {
 
@@ -172,4 +172,4 @@ void QtSerialPort::onError(QSerialPort::SerialPortError error)
     }
 }
 
-} // namespace calclink
+} // namespace quenwick::link

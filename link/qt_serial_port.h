@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace calclink {
+namespace quenwick::link {
 
 // Port number n is COMn on Windows and /dev/ttyS(n-1) elsewhere.
 QString systemPortName(int port);
@@ -42,4 +42,4 @@ private:
     QString m_lineLost; // why the open line died, until a read reports it
 };
 
-} // namespace calclink
+} // namespace quenwick::link

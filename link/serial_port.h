@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-namespace calclink {
+namespace quenwick::link {
 
 // A serial operation that failed; the text says what failed, on which port, why,
 // and what the user can check.
@@ -40,4 +40,4 @@ public:
     virtual QByteArray input() = 0;
 };
 
-} // namespace calclink
+} // namespace quenwick::link

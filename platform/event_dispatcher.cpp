@@ -5,7 +5,7 @@
 #include <exception>
 #include <utility>
 
-namespace platform {
+namespace quenwick::platform {
 
 QString eventName(const QString &control, const char *event)
 {
@@ -18,7 +18,7 @@ EventDispatcher::EventDispatcher(Handlers handlers, ErrorReporter reportError)
 {
 }
 
-void EventDispatcher::raise(const QString &event)
+void EventDispatcher::dispatch(const QString &event)
 {
     if (m_ended)
         return;
@@ -36,4 +36,4 @@ void EventDispatcher::raise(const QString &event)
     }
 }
 
-} // namespace platform
+} // namespace quenwick::platform

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace platform {
+namespace quenwick::platform {
 
 // Runs the program's handlers for the toolkit. Once the program has ended it runs
 // none; an error that escapes a handler is reported and the program keeps running.
@@ -16,7 +16,7 @@ public:
 
     EventDispatcher(Handlers handlers, ErrorReporter reportError);
 
-    void raise(const QString &event);
+    void dispatch(const QString &event);
 
     void markEnded() { m_ended = true; }
     bool ended() const { return m_ended; }
@@ -27,4 +27,4 @@ private:
     bool m_ended = false;
 };
 
-} // namespace platform
+} // namespace quenwick::platform

@@ -7,7 +7,7 @@
 #include <functional>
 #include <map>
 
-namespace platform {
+namespace quenwick::platform {
 
 // Event handlers by name, control and event joined by an underscore:
 // "Form_Load", "Timer1_Timer", "Command8_Click", "mnuProgExit_Click".
@@ -20,4 +20,4 @@ struct Form {
 
 QString eventName(const QString &control, const char *event);
 
-} // namespace platform
+} // namespace quenwick::platform

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace platform {
+namespace quenwick::platform {
 
 // Lengths in twips (1/1440 inch); at 96 dpi one pixel is 15 twips.
 struct TwipRect {
@@ -67,4 +67,4 @@ struct WindowLayout {
     std::vector<TimerLayout> timers;
 };
 
-} // namespace platform
+} // namespace quenwick::platform

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QString>
 
-namespace platform {
+namespace quenwick::platform {
 
 // What the program's handlers may ask of the window toolkit. Controls are named
 // as in the window layout; naming one that does not exist is a programming error.
@@ -40,4 +40,4 @@ public:
     [[noreturn]] virtual void end() = 0;
 };
 
-} // namespace platform
+} // namespace quenwick::platform

@@ -2,7 +2,7 @@
 // scripted event, its nominal time from the window being shown and how far the
 // runs strayed from it. The script is meant to keep within 10 ms on an idle machine.
 
-#include "app/frm_main.h"
+#include "app/main_form.h"
 #include "demo/demo_entries.h"
 #include "link/qt_serial_port.h"
 #include "platform/qt/interval_timer.h"
@@ -24,6 +24,8 @@
 #include <cstdio>
 #include <map>
 #include <vector>
+
+using namespace quenwick;
 
 using namespace std::chrono_literals;
 
@@ -83,7 +85,7 @@ public:
     {
         QTimer::singleShot(runTimeout, &m_loop, &QEventLoop::quit);
         m_noticeAnswer.start();
-        m_toolkit.open(m_frmMain.form());
+        m_toolkit.open(m_mainForm.form());
         m_loop.exec();
         return m_times;
     }
@@ -131,8 +133,8 @@ private:
     std::map<QString, double> m_times;
     QTimer m_noticeAnswer;
     platform::QtToolkit m_toolkit;
-    calclink::QtSerialPort m_neverOpened;
-    app::FrmMain m_frmMain{m_toolkit, m_neverOpened};
+    link::QtSerialPort m_neverOpened;
+    app::MainForm m_mainForm{m_toolkit, m_neverOpened};
 };
 
 double median(std::vector<double> values)

@@ -4,8 +4,9 @@
 //      sleeping wait beside the literal busy loop it replaced;
 //  (b) the time from an answer byte leaving the far end to the third log line.
 
-#include "app/frm_main.h"
+#include "app/main_form.h"
 #include "app/startup_notice.h"
+#include "cpu_time.h"
 #include "link/qt_serial_port.h"
 #include "platform/qt/qt_toolkit.h"
 #include "pseudo_terminal.h"
@@ -25,7 +26,8 @@
 #include <functional>
 #include <vector>
 
-#include <time.h>
+using namespace quenwick;
+using testing::processCpuSeconds;
 
 namespace {
 
@@ -33,20 +35,13 @@ constexpr int silentMs = 3000;
 constexpr int latencyProbes = 100;
 const QString txtLog = QStringLiteral("txtLog");
 
-double processCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
 // The main window on the real toolkit, its serial port on a pseudo-terminal.
 struct Window {
     explicit Window(const QString &portPath)
         : port([portPath](int) { return portPath; })
-        , frm(toolkit, port)
+        , mainForm(toolkit, port)
     {
-        toolkit.open(frm.form()); // the start-up notice is accepted by the modal answerer
+        toolkit.open(mainForm.form()); // the start-up notice is accepted by the modal answerer
     }
 
     QString log() const { return toolkit.text(txtLog); }
@@ -54,8 +49,8 @@ struct Window {
     void exit() { toolkit.window()->findChild<QAction *>(QStringLiteral("mnuProgExit"))->trigger(); }
 
     platform::QtToolkit toolkit;
-    calclink::QtSerialPort port;
-    app::FrmMain frm;
+    link::QtSerialPort port;
+    app::MainForm mainForm;
 };
 
 // Runs `action` from the event loop once the probe waits for the answer.

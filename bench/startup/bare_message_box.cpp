@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+using namespace quenwick;
+
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);

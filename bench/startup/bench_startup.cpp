@@ -9,7 +9,7 @@
 #include "process_stats.h"
 #include "x_window_watch.h"
 
-#include "app/frm_main_layout.h"
+#include "app/main_window_layout.h"
 #include "app/startup_notice.h"
 
 #include <unistd.h>
@@ -25,6 +25,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+using namespace quenwick;
 
 using namespace std::chrono_literals;
 using bench::Clock;
@@ -113,7 +115,7 @@ Settled settle(bench::XWindowWatch &watch, const Program &program, const std::fi
     Clock::time_point shown = notice->at;
     if (program.playsScript) {
         watch.requestClose(notice->window);
-        const auto window = watch.waitForMapped(toStd(app::frmMainLayout().caption), Clock::now() + windowTimeout);
+        const auto window = watch.waitForMapped(toStd(app::mainWindowLayout().caption), Clock::now() + windowTimeout);
         if (!window)
             throw failure(program, "its window was not shown after the notice was answered", watch, log);
         shown = window->at;

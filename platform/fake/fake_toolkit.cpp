@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace platform {
+namespace quenwick::platform {
 
 template<typename Map> auto &FakeToolkit::find(Map &map, const QString &name)
 {
@@ -39,7 +39,7 @@ void FakeToolkit::open(Form form)
     for (const TimerLayout &timer : form.layout.timers)
         m_timers[timer.name] = Timer{timer.intervalMs, false, 0, 0};
 
-    m_dispatcher->raise(eventName(QStringLiteral("Form"), "Load"));
+    m_dispatcher->dispatch(eventName(QStringLiteral("Form"), "Load"));
     for (const TimerLayout &timer : form.layout.timers) {
         if (timer.enabled && !ended())
             setTimerEnabled(timer.name, true);
@@ -57,9 +57,9 @@ void FakeToolkit::schedule(std::int64_t ms, std::function<void()> action)
     m_actions.push_back(Action{ms, m_sequence++, std::move(action)});
 }
 
-void FakeToolkit::raise(const QString &event)
+void FakeToolkit::dispatch(const QString &event)
 {
-    m_dispatcher->raise(event);
+    m_dispatcher->dispatch(event);
 }
 
 bool FakeToolkit::runNext(std::int64_t limit)
@@ -93,7 +93,7 @@ bool FakeToolkit::runNext(std::int64_t limit)
     Timer &timer = m_timers[nextTimerName];
     m_now = std::max(m_now, timer.due);
     timer.due += timer.intervalMs;
-    m_dispatcher->raise(eventName(nextTimerName, "Timer"));
+    m_dispatcher->dispatch(eventName(nextTimerName, "Timer"));
     return true;
 }
 
@@ -207,4 +207,4 @@ void FakeToolkit::throwIfEnded() const
         throw ProgramEnded{};
 }
 
-} // namespace platform
+} // namespace quenwick::platform

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-namespace platform {
+namespace quenwick::platform {
 
 // The toolkit operations kept as plain state, with a virtual clock: nothing runs
 // until the test moves the clock, and then every timer tick and scheduled action
@@ -26,7 +26,7 @@ public:
         QString title;
     };
 
-    // Builds the window's state from the layout and raises Form_Load; the window
+    // Builds the window's state from the layout and dispatches Form_Load; the window
     // then counts as shown at virtual time 0 and its enabled timers are armed.
     void open(Form form);
 
@@ -34,8 +34,8 @@ public:
     void advanceTo(std::int64_t ms);
     // Runs `action` (a user's click, say) at virtual time `ms`, as an event.
     void schedule(std::int64_t ms, std::function<void()> action);
-    // Raises a window event as the user would, now.
-    void raise(const QString &event);
+    // Dispatches a window event as the user would raise it, now.
+    void dispatch(const QString &event);
 
     std::int64_t now() const { return m_now; }
     bool ended() const { return m_dispatcher && m_dispatcher->ended(); }
@@ -98,4 +98,4 @@ private:
     QStringList m_errors;
 };
 
-} // namespace platform
+} // namespace quenwick::platform

@@ -1,6 +1,6 @@
 #include "interval_timer.h"
 
-namespace platform {
+namespace quenwick::platform {
 
 using namespace std::chrono_literals;
 
@@ -50,4 +50,4 @@ void IntervalTimer::onTimeout()
     emit tick(scheduled);
 }
 
-} // namespace platform
+} // namespace quenwick::platform

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-namespace platform {
+namespace quenwick::platform {
 
 // A repeating timer whose ticks fall on fixed deadlines, start + k * interval.
 // A late tick neither delays the next one nor a timer started from its handler
@@ -36,4 +36,4 @@ private:
     QTimer m_timer;
 };
 
-} // namespace platform
+} // namespace quenwick::platform

@@ -4,7 +4,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 
-namespace platform {
+namespace quenwick::platform {
 
 namespace {
 
@@ -39,4 +39,4 @@ QFont fontOrFixedPitch(const QString &family, double points)
     return system;
 }
 
-} // namespace platform
+} // namespace quenwick::platform

@@ -20,7 +20,7 @@
 #include <numeric>
 #include <stdexcept>
 
-namespace platform {
+namespace quenwick::platform {
 
 namespace {
 
@@ -36,8 +36,8 @@ QRect pixelRect(const TwipRect &rect)
 
 } // namespace
 
-MainWindow::MainWindow(const WindowLayout &layout, EventSink raise)
-    : m_raise(std::move(raise))
+MainWindow::MainWindow(const WindowLayout &layout, EventSink dispatch)
+    : m_dispatch(std::move(dispatch))
 {
     setObjectName(layout.name);
     setWindowTitle(layout.caption);
@@ -59,7 +59,7 @@ MainWindow::MainWindow(const WindowLayout &layout, EventSink raise)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    m_raise(eventName(QStringLiteral("Form"), "Unload"));
+    m_dispatch(eventName(QStringLiteral("Form"), "Unload"));
     event->accept();
 }
 
@@ -74,7 +74,7 @@ void MainWindow::buildMenus(const std::vector<MenuLayout> &menus)
             if (!item.shortcut.isEmpty())
                 action->setShortcut(QKeySequence(item.shortcut));
             const QString event = eventName(item.name, "Click");
-            connect(action, &QAction::triggered, this, [this, event] { m_raise(event); });
+            connect(action, &QAction::triggered, this, [this, event] { m_dispatch(event); });
         }
     }
 }
@@ -88,7 +88,7 @@ QWidget *MainWindow::createControl(const ControlLayout &control, QWidget *parent
         auto *button = new QPushButton(control.caption, parent);
         button->setAutoDefault(false);
         const QString event = eventName(control.name, "Click");
-        connect(button, &QPushButton::clicked, this, [this, event] { m_raise(event); });
+        connect(button, &QPushButton::clicked, this, [this, event] { m_dispatch(event); });
         widget = button;
         break;
     }
@@ -174,4 +174,4 @@ void MainWindow::setTabOrder(const std::vector<ControlLayout> &controls, const s
     }
 }
 
-} // namespace platform
+} // namespace quenwick::platform

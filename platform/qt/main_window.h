@@ -6,17 +6,17 @@
 
 #include <functional>
 
-namespace platform {
+namespace quenwick::platform {
 
 // The program's one window, built from its layout: fixed size, no maximize
-// button, every control at its place, menus with their shortcuts. It raises
+// button, every control at its place, menus with their shortcuts. It dispatches
 // click and unload events; it knows no handler itself.
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
     using EventSink = std::function<void(const QString &event)>;
 
-    MainWindow(const WindowLayout &layout, EventSink raise);
+    MainWindow(const WindowLayout &layout, EventSink dispatch);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -27,7 +27,7 @@ private:
     void buildControls(const std::vector<ControlLayout> &controls, QWidget *client);
     void setTabOrder(const std::vector<ControlLayout> &controls, const std::vector<QWidget *> &widgets);
 
-    EventSink m_raise;
+    EventSink m_dispatch;
 };
 
-} // namespace platform
+} // namespace quenwick::platform

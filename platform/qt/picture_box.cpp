@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-namespace platform {
+namespace quenwick::platform {
 
 namespace {
 constexpr int borderWidth = 2;
@@ -38,4 +38,4 @@ void PictureBox::paintEvent(QPaintEvent *event)
     painter.drawImage(contentsRect().topLeft(), m_canvas);
 }
 
-} // namespace platform
+} // namespace quenwick::platform

@@ -3,7 +3,7 @@
 #include <QFrame>
 #include <QImage>
 
-namespace platform {
+namespace quenwick::platform {
 
 // A picture box that keeps what is drawn on it: drawings go to a canvas the size
 // of the inner area, and every repaint shows that canvas, unscaled.
@@ -24,4 +24,4 @@ private:
     QImage m_canvas;
 };
 
-} // namespace platform
+} // namespace quenwick::platform

@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace platform {
+namespace quenwick::platform {
 
 QtToolkit::QtToolkit() = default;
 
@@ -24,7 +24,8 @@ void QtToolkit::open(Form form)
 {
     m_dispatcher = std::make_unique<EventDispatcher>(std::move(form.handlers),
                                                      [this](const QString &message) { reportError(message); });
-    m_window = std::make_unique<MainWindow>(form.layout, [this](const QString &event) { m_dispatcher->raise(event); });
+    m_window
+        = std::make_unique<MainWindow>(form.layout, [this](const QString &event) { m_dispatcher->dispatch(event); });
 
     std::vector<IntervalTimer *> armed;
     for (const TimerLayout &layout : form.layout.timers) {
@@ -32,13 +33,13 @@ void QtToolkit::open(Form form)
         timer->setObjectName(layout.name);
         const QString event = eventName(layout.name, "Timer");
         QObject::connect(timer, &IntervalTimer::tick, m_window.get(),
-                         [this, event](IntervalTimer::Clock::time_point scheduled) { raiseTick(event, scheduled); });
+                         [this, event](IntervalTimer::Clock::time_point scheduled) { dispatchTick(event, scheduled); });
         m_timers[layout.name] = timer;
         if (layout.enabled)
             armed.push_back(timer);
     }
 
-    m_dispatcher->raise(eventName(QStringLiteral("Form"), "Load"));
+    m_dispatcher->dispatch(eventName(QStringLiteral("Form"), "Load"));
     if (m_dispatcher->ended())
         return;
     m_window->show();
@@ -47,11 +48,11 @@ void QtToolkit::open(Form form)
         timer->start(shown);
 }
 
-void QtToolkit::raiseTick(const QString &event, IntervalTimer::Clock::time_point scheduled)
+void QtToolkit::dispatchTick(const QString &event, IntervalTimer::Clock::time_point scheduled)
 {
     // Ticks can nest, inside a handler that processes events.
     const auto outer = std::exchange(m_tickScheduled, scheduled);
-    m_dispatcher->raise(event);
+    m_dispatcher->dispatch(event);
     m_tickScheduled = outer;
 }
 
@@ -175,4 +176,4 @@ void QtToolkit::reportError(const QString &message)
     box.exec();
 }
 
-} // namespace platform
+} // namespace quenwick::platform

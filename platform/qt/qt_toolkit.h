@@ -12,7 +12,7 @@
 
 class QWidget;
 
-namespace platform {
+namespace quenwick::platform {
 
 class MainWindow;
 
@@ -22,7 +22,7 @@ public:
     QtToolkit();
     ~QtToolkit() override;
 
-    // Builds the window from the form's layout and raises Form_Load; then shows
+    // Builds the window from the form's layout and dispatches Form_Load; then shows
     // the window and arms the timers the layout enables, so that their first
     // interval counts from the moment the user sees the window.
     void open(Form form);
@@ -44,7 +44,7 @@ public:
 private:
     template<typename Widget> Widget *control(const QString &name) const;
     IntervalTimer *timer(const QString &name) const;
-    void raiseTick(const QString &event, IntervalTimer::Clock::time_point scheduled);
+    void dispatchTick(const QString &event, IntervalTimer::Clock::time_point scheduled);
     void reportError(const QString &message);
     void throwIfEnded() const;
 
@@ -56,4 +56,4 @@ private:
     std::optional<IntervalTimer::Clock::time_point> m_tickScheduled;
 };
 
-} // namespace platform
+} // namespace quenwick::platform

@@ -2,7 +2,7 @@
 
 #include <QScrollBar>
 
-namespace platform {
+namespace quenwick::platform {
 
 TextBox::TextBox(bool verticalScrollBar, QWidget *parent)
     : QPlainTextEdit(parent)
@@ -20,4 +20,4 @@ void TextBox::setText(const QString &text)
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
-} // namespace platform
+} // namespace quenwick::platform

@@ -2,7 +2,7 @@
 
 #include <QPlainTextEdit>
 
-namespace platform {
+namespace quenwick::platform {
 
 // A read-only multi-line text box whose text() gives back exactly what was set:
 // a plain-text editor folds CR LF into its own paragraph breaks.
@@ -18,4 +18,4 @@ private:
     QString m_text;
 };
 
-} // namespace platform
+} // namespace quenwick::platform

@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-namespace testing {
+namespace quenwick::testing {
 
 ModalWatch &ModalWatch::instance()
 {
@@ -60,4 +60,4 @@ ModalWatch::Answer pressOk(QString *title, QString *text)
     };
 }
 
-} // namespace testing
+} // namespace quenwick::testing

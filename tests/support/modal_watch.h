@@ -10,7 +10,7 @@
 
 class QWidget;
 
-namespace testing {
+namespace quenwick::testing {
 
 // Watches for modal boxes, so that a test never hangs on one. A box a test
 // expects is handed to the answer it registered; any other box is recorded as a
@@ -40,4 +40,4 @@ private:
 // Presses OK on a message box, first keeping its title and text (when given places to keep them).
 ModalWatch::Answer pressOk(QString *title = nullptr, QString *text = nullptr);
 
-} // namespace testing
+} // namespace quenwick::testing

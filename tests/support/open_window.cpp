@@ -2,12 +2,12 @@
 
 #include "modal_watch.h"
 
-namespace testing {
+namespace quenwick::testing {
 
-void openMainWindow(platform::QtToolkit &toolkit, app::FrmMain &frmMain, QString *noticeTitle, QString *noticeText)
+void openMainWindow(platform::QtToolkit &toolkit, app::MainForm &mainForm, QString *noticeTitle, QString *noticeText)
 {
     ModalWatch::instance().expect(pressOk(noticeTitle, noticeText));
-    toolkit.open(frmMain.form());
+    toolkit.open(mainForm.form());
 }
 
-} // namespace testing
+} // namespace quenwick::testing

@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QTest>
 
-namespace testing {
+namespace quenwick::testing {
 // The offscreen platform warns on every fixed-size window; that says nothing about the program.
 inline QtMessageHandler standardMessageHandler = nullptr;
 inline void dropOffscreenNoise(QtMsgType type, const QMessageLogContext &context, const QString &message)
@@ -13,7 +13,7 @@ inline void dropOffscreenNoise(QtMsgType type, const QMessageLogContext &context
     if (message != QLatin1String("This plugin does not support propagateSizeHints()"))
         standardMessageHandler(type, context, message);
 }
-} // namespace testing
+} // namespace quenwick::testing
 
 // A test main for widget tests: the offscreen platform unless the caller chose
 // another, 96 dpi so that one pixel is 15 twips, and a watch that closes any
@@ -25,10 +25,10 @@ inline void dropOffscreenNoise(QtMsgType type, const QMessageLogContext &context
             qputenv("QT_QPA_PLATFORM", "offscreen");                                                                   \
         qputenv("QT_FONT_DPI", "96");                                                                                  \
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");                                                                     \
-        testing::standardMessageHandler = qInstallMessageHandler(testing::dropOffscreenNoise);                         \
+        quenwick::testing::standardMessageHandler = qInstallMessageHandler(quenwick::testing::dropOffscreenNoise);     \
         QApplication application(argc, argv);                                                                          \
         QApplication::setApplicationName(QStringLiteral("Quenwick"));                                                  \
-        testing::ModalWatch &watch = testing::ModalWatch::instance();                                                  \
+        quenwick::testing::ModalWatch &watch = quenwick::testing::ModalWatch::instance();                              \
         TestClass test;                                                                                                \
         const int failures = QTest::qExec(&test, argc, argv);                                                          \
         return failures + watch.unexpectedCount();                                                                     \

@@ -2,13 +2,14 @@
 // the timers and the live panel show at each moment, and how the script copes
 // with stray ticks, the user's own selections and the end of the program.
 
-#include "app/frm_main.h"
-#include "app/startup_notice.h"
-#include "link/qt_serial_port.h"
-#include "platform/fake/fake_toolkit.h"
+#include "expected_texts.h"
+#include "fake_program.h"
+#include "panel_pictures.h"
 #include "test_main.h"
 
 #include <QImage>
+
+using namespace quenwick;
 
 namespace {
 
@@ -23,24 +24,7 @@ const QString g3 = QStringLiteral("g3       STR  13   #");
 const QString g4 = QStringLiteral("g4       STR  13   #");
 const QString guard22 = QStringLiteral("guard22  PRGM 3446 *");
 
-QImage snapshot()
-{
-    return QImage(QStringLiteral(":/assets/snapshot.bmp")).convertToFormat(QImage::Format_RGB32);
-}
-
-QImage white()
-{
-    QImage image(160, 100, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    return image;
-}
-
-struct Program {
-    platform::FakeToolkit toolkit;
-    calclink::QtSerialPort neverOpened;
-    app::FrmMain frmMain{toolkit, neverOpened};
-    Program() { toolkit.open(frmMain.form()); }
-};
+using Program = testing::FakeProgram;
 
 // Everything the script can change.
 struct Shown {
@@ -142,10 +126,11 @@ void TestDemoScript::timeline()
     Program program;
     program.toolkit.advanceTo(atMs);
 
-    compareShown(shown(program.toolkit), {folders, folderRow, files, fileRow, timers, painted ? snapshot() : white()});
+    compareShown(shown(program.toolkit), {folders, folderRow, files, fileRow, timers,
+                                          painted ? testing::snapshotPicture() : testing::blankPanel()});
     // The notice came with the window, before any tick, and stays the only box.
     QCOMPARE(program.toolkit.boxes().size(), size_t(1));
-    QCOMPARE(program.toolkit.boxes()[0].title, app::startupNoticeTitle);
+    QCOMPARE(program.toolkit.boxes()[0].title, testing::expectedNoticeTitle);
     QVERIFY(program.toolkit.errors().isEmpty());
 }
 
@@ -174,7 +159,7 @@ void TestDemoScript::ticksAfterTheLastEntryDoNothing()
     }
     const Shown before = shown(program.toolkit);
     for (const QString &tick : ticks)
-        program.toolkit.raise(tick);
+        program.toolkit.dispatch(tick);
     compareShown(shown(program.toolkit), before);
     if (QTest::currentTestFailed())
         return;
@@ -219,31 +204,41 @@ void TestDemoScript::userSelectionDoesNotStopTheScript()
     QCOMPARE(program.toolkit.selectedRow(list), selectedAtEnd);
     QCOMPARE(program.toolkit.rows(lstFolder).size(), 4);
     QCOMPARE(program.toolkit.rows(lstFiles).size(), 6);
-    QCOMPARE(program.toolkit.canvas(picLive), snapshot());
+    QCOMPARE(program.toolkit.canvas(picLive), testing::snapshotPicture());
 }
 
 void TestDemoScript::endingStopsEveryLaterTick_data()
 {
+    QTest::addColumn<QString>("event");
     QTest::addColumn<int>("atMs");
 
-    QTest::newRow("before Timer1") << 250;
-    QTest::newRow("folder stage, no folder yet") << 750;
-    QTest::newRow("folder stage, two folders") << 1750;
-    QTest::newRow("file stage, no file yet") << 2600;
-    QTest::newRow("file stage, three files") << 3400;
-    QTest::newRow("screen stage") << 5000;
-    QTest::newRow("after the snapshot") << 8000;
+    const std::pair<const char *, int> moments[] = {
+        {"before Timer1", 250},
+        {"folder stage, no folder yet", 750},
+        {"folder stage, two folders", 1750},
+        {"file stage, no file yet", 2600},
+        {"file stage, three files", 3400},
+        {"screen stage", 5000},
+        {"after the snapshot", 8000},
+    };
+    // The close box and Exit (its menu item or Ctrl+Q) end the program alike.
+    for (const char *event : {"Form_Unload", "mnuProgExit_Click"}) {
+        for (const auto &[moment, atMs] : moments)
+            QTest::newRow(QByteArray(event).append(", ").append(moment).constData())
+                << QString::fromLatin1(event) << atMs;
+    }
 }
 
 void TestDemoScript::endingStopsEveryLaterTick()
 {
+    QFETCH(QString, event);
     QFETCH(int, atMs);
 
     Program program;
     Shown atEnd;
     program.toolkit.schedule(atMs, [&] {
         atEnd = shown(program.toolkit);
-        program.toolkit.raise(QStringLiteral("mnuProgExit_Click"));
+        program.toolkit.dispatch(event);
     });
     program.toolkit.advanceTo(20'000);
 

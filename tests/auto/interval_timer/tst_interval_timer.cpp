@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+using namespace quenwick;
+
 using namespace std::chrono_literals;
 using platform::IntervalTimer;
 

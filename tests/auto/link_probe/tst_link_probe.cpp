@@ -1,7 +1,8 @@
 // The hidden link probe end to end: the real window toolkit (offscreen), the real
 // Qt Serial Port, and a pseudo-terminal whose master side plays the calculator.
 
-#include "app/frm_main.h"
+#include "app/main_form.h"
+#include "cpu_time.h"
 #include "link/log_text.h"
 #include "link/qt_serial_port.h"
 #include "open_window.h"
@@ -25,8 +26,10 @@
 
 #include <fcntl.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
+
+using namespace quenwick;
+using testing::processCpuSeconds;
 
 using testing::PseudoTerminal;
 
@@ -43,9 +46,9 @@ struct Rig {
             askedPort = number;
             return portPath;
         })
-        , frm(toolkit, port)
+        , mainForm(toolkit, port)
     {
-        testing::openMainWindow(toolkit, frm);
+        testing::openMainWindow(toolkit, mainForm);
     }
 
     QString log() const { return toolkit.text(txtLog); }
@@ -73,8 +76,8 @@ struct Rig {
     QString portPath;
     int askedPort = 0;
     platform::QtToolkit toolkit;
-    calclink::QtSerialPort port;
-    app::FrmMain frm;
+    link::QtSerialPort port;
+    app::MainForm mainForm;
 };
 
 // Plays the calculator: runs `action` from the event loop once the probe waits
@@ -101,13 +104,6 @@ private:
     QTimer m_timer;
     bool m_ran = false;
 };
-
-double processCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
 
 } // namespace
 
@@ -159,7 +155,7 @@ void TestLinkProbe::logTextMapsBytes()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
-    QCOMPARE(calclink::logTextFromBytes(bytes), text);
+    QCOMPARE(link::logTextFromBytes(bytes), text);
 }
 
 void TestLinkProbe::logTextGivesOneVisibleCharacterPerByte()
@@ -167,7 +163,7 @@ void TestLinkProbe::logTextGivesOneVisibleCharacterPerByte()
     QByteArray all;
     for (int byte = 0; byte < 256; ++byte)
         all.append(char(byte));
-    const QString text = calclink::logTextFromBytes(all);
+    const QString text = link::logTextFromBytes(all);
     QCOMPARE(text.size(), 256);
     for (int byte = 0; byte < 256; ++byte) {
         const QChar c = text.at(byte);

@@ -2,9 +2,10 @@
 // select as scripted, and the live panel goes from white to the snapshot, which
 // survives the window being covered, hidden and minimized.
 
-#include "app/frm_main.h"
+#include "app/main_form.h"
 #include "link/qt_serial_port.h"
 #include "open_window.h"
+#include "panel_pictures.h"
 #include "platform/qt/picture_box.h"
 #include "platform/qt/qt_toolkit.h"
 #include "test_main.h"
@@ -14,6 +15,8 @@
 #include <functional>
 #include <utility>
 
+using namespace quenwick;
+
 namespace {
 
 constexpr int scriptTimeoutMs = 10'000;
@@ -22,13 +25,6 @@ constexpr int scriptTimeoutMs = 10'000;
 QImage painted(platform::PictureBox *box)
 {
     return box->grab().toImage().copy(box->contentsRect()).convertToFormat(QImage::Format_RGB32);
-}
-
-QImage white()
-{
-    QImage image(160, 100, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    return image;
 }
 
 QStringList rows(const QListWidget *list)
@@ -51,9 +47,9 @@ private slots:
 void TestLiveScreen::playsTheScriptOnTheWindow()
 {
     platform::QtToolkit toolkit;
-    calclink::QtSerialPort neverOpened;
-    app::FrmMain frmMain(toolkit, neverOpened);
-    testing::openMainWindow(toolkit, frmMain);
+    link::QtSerialPort neverOpened;
+    app::MainForm mainForm(toolkit, neverOpened);
+    testing::openMainWindow(toolkit, mainForm);
     QWidget *window = toolkit.window();
     QVERIFY(window);
     auto *picLive = window->findChild<platform::PictureBox *>(QStringLiteral("picLive"));
@@ -61,12 +57,12 @@ void TestLiveScreen::playsTheScriptOnTheWindow()
     auto *lstFiles = window->findChild<QListWidget *>(QStringLiteral("lstFiles"));
     QVERIFY(picLive && lstFolder && lstFiles);
     QCOMPARE(picLive->contentsRect().size(), QSize(160, 100));
-    const QImage snapshot = QImage(QStringLiteral(":/assets/snapshot.bmp")).convertToFormat(QImage::Format_RGB32);
+    const QImage snapshot = testing::snapshotPicture();
     QCOMPARE(snapshot.size(), QSize(160, 100));
 
     // The last file comes 2.5 s before the snapshot: the panel is still white.
     QTRY_COMPARE_WITH_TIMEOUT(lstFiles->count(), 6, scriptTimeoutMs);
-    QCOMPARE(painted(picLive), white());
+    QCOMPARE(painted(picLive), testing::blankPanel());
 
     QTRY_COMPARE_WITH_TIMEOUT(painted(picLive), snapshot, scriptTimeoutMs);
     QCOMPARE(rows(lstFolder), (QStringList{"asteroids", "games", "main", "science"}));

@@ -13,7 +13,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-namespace testing {
+namespace quenwick::testing {
 
 namespace {
 
@@ -134,4 +134,4 @@ void PseudoTerminal::closeMaster()
     }
 }
 
-} // namespace testing
+} // namespace quenwick::testing

@@ -1,8 +1,8 @@
-#include "frm_main_layout.h"
+#include "main_window_layout.h"
 
 #include "identity.h"
 
-namespace app {
+namespace quenwick::app {
 
 using platform::ControlKind;
 using platform::ControlLayout;
@@ -42,7 +42,7 @@ ControlLayout fileManagerButton(const char *name, const char *caption, int top, 
 
 } // namespace
 
-platform::WindowLayout frmMainLayout()
+platform::WindowLayout mainWindowLayout()
 {
     platform::WindowLayout window{
         .name = QStringLiteral("frmMain"),
@@ -156,4 +156,4 @@ platform::WindowLayout frmMainLayout()
     return window;
 }
 
-} // namespace app
+} // namespace quenwick::app

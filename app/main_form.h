@@ -5,28 +5,27 @@
 #include "link/link_probe.h"
 #include "platform/form.h"
 
-namespace platform {
+namespace quenwick::platform {
 class Toolkit;
 }
 
-namespace app {
+namespace quenwick::app {
 
 // The main window's handlers, and the form that ties them to its layout.
-class FrmMain {
+class MainForm {
 public:
-    FrmMain(platform::Toolkit &toolkit, calclink::SerialPort &MSComm1);
+    MainForm(platform::Toolkit &toolkit, link::SerialPort &serialPort);
 
     platform::Form form();
 
-    void Form_Load();
-    void Form_Unload();
-    void mnuProgExit_Click();
+    void showStartupNotice();
+    void endProgram();
 
 private:
     platform::Toolkit &m_toolkit;
     demo::DemoScript m_script;
     demo::LiveScreen m_liveScreen;
-    calclink::LinkProbe m_probe;
+    link::LinkProbe m_probe;
 };
 
-} // namespace app
+} // namespace quenwick::app

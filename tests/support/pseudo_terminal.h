@@ -7,7 +7,7 @@
 
 #include <termios.h>
 
-namespace testing {
+namespace quenwick::testing {
 
 // A pseudo-terminal pair standing in for a serial line. The program opens the
 // slave side by its path; the test plays the calculator on the master side.
@@ -20,7 +20,6 @@ public:
     PseudoTerminal &operator=(const PseudoTerminal &) = delete;
 
     QString slavePath() const { return m_slavePath; }
-    bool masterOpen() const { return m_master >= 0; }
 
     // Reads until `count` bytes have come or `timeoutMs` has passed; returns what came.
     QByteArray read(int count, int timeoutMs);
@@ -40,4 +39,4 @@ private:
     QString m_slavePath;
 };
 
-} // namespace testing
+} // namespace quenwick::testing

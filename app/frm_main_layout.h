@@ -1,9 +1,0 @@
-#pragma once
-
-#include "platform/layout.h"
-
-namespace app {
-
-platform::WindowLayout frmMainLayout();
-
-} // namespace app
