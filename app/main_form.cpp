@@ -26,7 +26,8 @@ platform::Form MainForm::form()
                 {QStringLiteral("Timer4_Timer"), [this] { m_script.addNextFile(); }},
                 {QStringLiteral("Timer3_Timer"), [this] { m_liveScreen.showSnapshot(); }},
                 {QStringLiteral("Command8_Click"), [this] { m_probe.runProbe(); }},
-            }};
+            },
+            demo::DemoScript::controlsUsed() + demo::LiveScreen::controlsUsed() + link::LinkProbe::controlsUsed()};
 }
 
 void MainForm::showStartupNotice()

@@ -17,6 +17,7 @@ struct Stage {
     QString ownTimer;
 };
 
+const QString startTimer = QStringLiteral("Timer1");
 const Stage folderStage{QStringLiteral("lstFolder"), folderEntries, mainFolderRow, QStringLiteral("Timer4"),
                         QStringLiteral("Timer2")};
 const Stage fileStage{QStringLiteral("lstFiles"), fileEntries, dumpromFileRow, QStringLiteral("Timer3"),
@@ -45,10 +46,16 @@ DemoScript::DemoScript(platform::Toolkit &toolkit)
 {
 }
 
+QStringList DemoScript::controlsUsed()
+{
+    return {startTimer,     folderStage.list,   folderStage.ownTimer, folderStage.nextTimer,
+            fileStage.list, fileStage.ownTimer, fileStage.nextTimer};
+}
+
 void DemoScript::startFolderStage()
 {
-    m_toolkit.setTimerEnabled(QStringLiteral("Timer2"), true);
-    m_toolkit.setTimerEnabled(QStringLiteral("Timer1"), false);
+    m_toolkit.setTimerEnabled(folderStage.ownTimer, true);
+    m_toolkit.setTimerEnabled(startTimer, false);
 }
 
 void DemoScript::addNextFolder()

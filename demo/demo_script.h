@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 namespace quenwick::platform {
 class Toolkit;
 }
@@ -12,6 +14,9 @@ namespace quenwick::demo {
 class DemoScript {
 public:
     explicit DemoScript(platform::Toolkit &toolkit);
+
+    // The lists and timers the script names.
+    static QStringList controlsUsed();
 
     void startFolderStage();
     void addNextFolder();

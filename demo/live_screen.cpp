@@ -4,6 +4,12 @@
 
 namespace quenwick::demo {
 
+namespace {
+const QString panel = QStringLiteral("picLive");
+const QString storedSnapshot = QStringLiteral("Picture1");
+const QString ownTimer = QStringLiteral("Timer3");
+} // namespace
+
 LiveScreen::LiveScreen(platform::Toolkit &toolkit)
     : m_toolkit(toolkit)
 {
@@ -11,8 +17,13 @@ LiveScreen::LiveScreen(platform::Toolkit &toolkit)
 
 void LiveScreen::showSnapshot()
 {
-    m_toolkit.paintPicture(QStringLiteral("picLive"), m_toolkit.picture(QStringLiteral("Picture1")));
-    m_toolkit.setTimerEnabled(QStringLiteral("Timer3"), false);
+    m_toolkit.paintPicture(panel, m_toolkit.picture(storedSnapshot));
+    m_toolkit.setTimerEnabled(ownTimer, false);
+}
+
+QStringList LiveScreen::controlsUsed()
+{
+    return {panel, storedSnapshot, ownTimer};
 }
 
 } // namespace quenwick::demo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 namespace quenwick::platform {
 class Toolkit;
 }
@@ -11,6 +13,9 @@ namespace quenwick::demo {
 class LiveScreen {
 public:
     explicit LiveScreen(platform::Toolkit &toolkit);
+
+    // The picture boxes and the timer it names.
+    static QStringList controlsUsed();
 
     void showSnapshot();
 

@@ -8,6 +8,12 @@ namespace quenwick::link {
 
 namespace {
 const QByteArray probeMessage("\x48\x98\x00\x00", 4);
+const QString logBox = QStringLiteral("txtLog");
+} // namespace
+
+QStringList LinkProbe::controlsUsed()
+{
+    return {logBox};
 }
 
 LinkProbe::LinkProbe(platform::Toolkit &toolkit, SerialPort &serialPort)
@@ -63,8 +69,7 @@ void LinkProbe::exchangeProbeMessage()
 
 void LinkProbe::appendToLog(const QString &item)
 {
-    const QString txtLog = QStringLiteral("txtLog");
-    m_toolkit.setText(txtLog, m_toolkit.text(txtLog) + item + QLatin1String("\r\n"));
+    m_toolkit.setText(logBox, m_toolkit.text(logBox) + item + QLatin1String("\r\n"));
 }
 
 } // namespace quenwick::link

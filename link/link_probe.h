@@ -1,6 +1,6 @@
 #pragma once
 
-class QString;
+#include <QStringList>
 
 namespace quenwick::platform {
 class Toolkit;
@@ -15,6 +15,9 @@ class SerialPort;
 class LinkProbe {
 public:
     LinkProbe(platform::Toolkit &toolkit, SerialPort &serialPort);
+
+    // The log box it writes to.
+    static QStringList controlsUsed();
 
     void runProbe();
 

@@ -7,11 +7,6 @@
 
 namespace quenwick::platform {
 
-QString eventName(const QString &control, const char *event)
-{
-    return control + u'_' + QLatin1String(event);
-}
-
 EventDispatcher::EventDispatcher(Handlers handlers, ErrorReporter reportError)
     : m_handlers(std::move(handlers))
     , m_reportError(std::move(reportError))

@@ -22,6 +22,7 @@ QtToolkit::~QtToolkit() = default;
 
 void QtToolkit::open(Form form)
 {
+    checkForm(form);
     m_dispatcher = std::make_unique<EventDispatcher>(std::move(form.handlers),
                                                      [this](const QString &message) { reportError(message); });
     m_window

@@ -1,10 +1,13 @@
-// Start-up on the fake toolkit: the notice, and the menu items that do nothing.
-// Each way of ending, at each stage of the script, is in the demo script's test.
+// Start-up on the fake toolkit: the handler table checked against the layout,
+// the notice, and the menu items that do nothing. Each way of ending, at each
+// stage of the script, is in the demo script's test.
 
 #include "expected_texts.h"
 #include "fake_program.h"
 
 #include <QTest>
+
+#include <stdexcept>
 
 using namespace quenwick;
 using Program = testing::FakeProgram;
@@ -13,9 +16,50 @@ class TestProgramShell : public QObject {
     Q_OBJECT
 
 private slots:
+    void slipsInTheHandlerTableFailAtOpen_data();
+    void slipsInTheHandlerTableFailAtOpen();
     void showsTheNoticeBeforeAnythingElse();
     void menuItemsWithoutHandlersDoNothing();
 };
+
+void TestProgramShell::slipsInTheHandlerTableFailAtOpen_data()
+{
+    QTest::addColumn<QString>("handler");
+    QTest::addColumn<QString>("controlUsed");
+
+    QTest::newRow("misspelt event") << "Timer2_Tmier" << QString();
+    QTest::newRow("no such timer") << "Timer5_Timer" << QString();
+    QTest::newRow("no such window event") << "Form_Resize" << QString();
+    QTest::newRow("no event at all") << "Command8" << QString();
+    QTest::newRow("a list raises no click") << "lstFolder_Click" << QString();
+    QTest::newRow("a separator raises no click") << "mnuProgSep1_Click" << QString();
+    QTest::newRow("a timer raises no click") << "Timer1_Click" << QString();
+    QTest::newRow("handlers name a missing control") << QString() << "lstFolders";
+    QTest::newRow("handlers name a menu item as a control") << QString() << "mnuProgExit";
+}
+
+void TestProgramShell::slipsInTheHandlerTableFailAtOpen()
+{
+    QFETCH(QString, handler);
+    QFETCH(QString, controlUsed);
+
+    Program program;
+    platform::Form form = program.mainForm.form();
+    if (!handler.isEmpty())
+        form.handlers[handler] = [] {};
+    if (!controlUsed.isEmpty())
+        form.controlsUsed.append(controlUsed);
+
+    platform::FakeToolkit toolkit;
+    try {
+        toolkit.open(form);
+        QFAIL("the slip went unnoticed");
+    } catch (const std::logic_error &error) {
+        const QString message = QString::fromUtf8(error.what());
+        QVERIFY2(message.contains(u'"' + handler + controlUsed + u'"'), qPrintable(message));
+    }
+    QVERIFY(toolkit.boxes().empty());
+}
 
 void TestProgramShell::showsTheNoticeBeforeAnythingElse()
 {
