@@ -8,8 +8,23 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace quenwick::platform {
+
+namespace {
+
+TickSchedule::Clock::time_point virtualTime(std::int64_t ms)
+{
+    return TickSchedule::Clock::time_point(std::chrono::milliseconds(ms));
+}
+
+std::int64_t virtualMs(TickSchedule::Clock::time_point time)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
+}
+
+} // namespace
 
 template<typename Map> auto &FakeToolkit::find(Map &map, const QString &name)
 {
@@ -21,6 +36,7 @@ template<typename Map> auto &FakeToolkit::find(Map &map, const QString &name)
 
 void FakeToolkit::open(Form form)
 {
+    checkForm(form);
     m_dispatcher = std::make_unique<EventDispatcher>(std::move(form.handlers),
                                                      [this](const QString &message) { m_errors.append(message); });
     for (const ControlLayout &control : form.layout.controls) {
@@ -37,7 +53,7 @@ void FakeToolkit::open(Form form)
         }
     }
     for (const TimerLayout &timer : form.layout.timers)
-        m_timers[timer.name] = Timer{timer.intervalMs, false, 0, 0};
+        m_timers.insert_or_assign(timer.name, Timer{TickSchedule(std::chrono::milliseconds(timer.intervalMs))});
 
     m_dispatcher->dispatch(eventName(QStringLiteral("Form"), "Load"));
     for (const TimerLayout &timer : form.layout.timers) {
@@ -50,6 +66,11 @@ void FakeToolkit::advanceTo(std::int64_t ms)
 {
     while (runNext(ms)) { }
     m_now = std::max(m_now, ms);
+}
+
+void FakeToolkit::stall(std::int64_t ms)
+{
+    m_now += ms;
 }
 
 void FakeToolkit::schedule(std::int64_t ms, std::function<void()> action)
@@ -66,11 +87,12 @@ bool FakeToolkit::runNext(std::int64_t limit)
 {
     if (ended())
         return false;
+    const auto dueAndOrder = [](const Timer &timer) { return std::pair(timer.schedule.due(), timer.order); };
     const Timer *nextTimer = nullptr;
     QString nextTimerName;
     for (const auto &[name, timer] : m_timers) {
-        if (timer.enabled && timer.due <= limit
-            && (!nextTimer || std::pair(timer.due, timer.order) < std::pair(nextTimer->due, nextTimer->order))) {
+        if (timer.enabled && virtualMs(timer.schedule.due()) <= limit
+            && (!nextTimer || dueAndOrder(timer) < dueAndOrder(*nextTimer))) {
             nextTimer = &timer;
             nextTimerName = name;
         }
@@ -78,8 +100,8 @@ bool FakeToolkit::runNext(std::int64_t limit)
     const auto nextAction = std::min_element(m_actions.begin(), m_actions.end(), [](const Action &a, const Action &b) {
         return std::pair(a.due, a.order) < std::pair(b.due, b.order);
     });
-    const bool actionFirst
-        = nextAction != m_actions.end() && nextAction->due <= limit && (!nextTimer || nextAction->due < nextTimer->due);
+    const bool actionFirst = nextAction != m_actions.end() && nextAction->due <= limit
+                             && (!nextTimer || nextAction->due < virtualMs(nextTimer->schedule.due()));
 
     if (actionFirst) {
         m_now = std::max(m_now, nextAction->due);
@@ -90,16 +112,13 @@ bool FakeToolkit::runNext(std::int64_t limit)
     }
     if (!nextTimer)
         return false;
-    Timer &timer = m_timers[nextTimerName];
-    m_now = std::max(m_now, timer.due);
-    timer.due += timer.intervalMs;
+    Timer &timer = m_timers.at(nextTimerName);
+    m_now = std::max(m_now, virtualMs(timer.schedule.due()));
+    // Ticks can nest, inside a handler that processes events.
+    const auto outer = std::exchange(m_tickCounted, virtualMs(timer.schedule.fire(virtualTime(m_now))));
     m_dispatcher->dispatch(eventName(nextTimerName, "Timer"));
+    m_tickCounted = outer;
     return true;
-}
-
-bool FakeToolkit::timerEnabled(const QString &timer) const
-{
-    return find(m_timers, timer).enabled;
 }
 
 QStringList FakeToolkit::enabledTimers() const
@@ -136,7 +155,7 @@ void FakeToolkit::setTimerEnabled(const QString &name, bool enabled)
 {
     Timer &timer = find(m_timers, name);
     if (enabled && !timer.enabled) {
-        timer.due = m_now + timer.intervalMs;
+        timer.schedule.start(virtualTime(m_tickCounted.value_or(m_now)));
         timer.order = m_sequence++;
     }
     timer.enabled = enabled;

@@ -2,6 +2,7 @@
 
 #include "../event_dispatcher.h"
 #include "../form.h"
+#include "../tick_schedule.h"
 #include "../toolkit.h"
 
 #include <QImage>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace quenwick::platform {
@@ -26,12 +28,16 @@ public:
         QString title;
     };
 
-    // Builds the window's state from the layout and dispatches Form_Load; the window
-    // then counts as shown at virtual time 0 and its enabled timers are armed.
+    // Checks the form (checkForm), builds the window's state from the layout and
+    // dispatches Form_Load; the window then counts as shown at virtual time 0
+    // and its enabled timers are armed.
     void open(Form form);
 
     // Runs everything due up to and including virtual time `ms`.
     void advanceTo(std::int64_t ms);
+    // The process stops for `ms`, as under a debugger or a suspended laptop:
+    // the clock moves on and nothing runs meanwhile.
+    void stall(std::int64_t ms);
     // Runs `action` (a user's click, say) at virtual time `ms`, as an event.
     void schedule(std::int64_t ms, std::function<void()> action);
     // Dispatches a window event as the user would raise it, now.
@@ -39,7 +45,6 @@ public:
 
     std::int64_t now() const { return m_now; }
     bool ended() const { return m_dispatcher && m_dispatcher->ended(); }
-    bool timerEnabled(const QString &timer) const;
     QStringList enabledTimers() const;
     QStringList rows(const QString &list) const;
     int selectedRow(const QString &list) const;
@@ -61,9 +66,8 @@ public:
 
 private:
     struct Timer {
-        int intervalMs = 0;
+        TickSchedule schedule;
         bool enabled = false;
-        std::int64_t due = 0;
         std::uint64_t order = 0; // ties go to the timer enabled first
     };
     struct List {
@@ -88,6 +92,8 @@ private:
 
     std::unique_ptr<EventDispatcher> m_dispatcher;
     std::int64_t m_now = 0;
+    // While a tick's handler runs: the time the tick counts as having come.
+    std::optional<std::int64_t> m_tickCounted;
     std::uint64_t m_sequence = 0;
     std::map<QString, Timer> m_timers;
     std::map<QString, List> m_lists;

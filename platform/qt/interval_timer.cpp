@@ -12,7 +12,7 @@ constexpr auto approach = 10ms;
 
 IntervalTimer::IntervalTimer(std::chrono::milliseconds interval, QObject *parent)
     : QObject(parent)
-    , m_interval(interval)
+    , m_schedule(interval)
     , m_timer(this)
 {
     m_timer.setSingleShot(true);
@@ -22,7 +22,7 @@ IntervalTimer::IntervalTimer(std::chrono::milliseconds interval, QObject *parent
 
 void IntervalTimer::start(Clock::time_point from)
 {
-    m_next = from + m_interval;
+    m_schedule.start(from);
     arm();
 }
 
@@ -33,21 +33,21 @@ void IntervalTimer::stop()
 
 void IntervalTimer::arm()
 {
-    const auto remaining = m_next - Clock::now();
+    const auto remaining = m_schedule.due() - Clock::now();
     const auto wait = remaining > 2 * approach ? remaining - approach : remaining;
     m_timer.start(std::max(0ms, std::chrono::ceil<std::chrono::milliseconds>(wait)));
 }
 
 void IntervalTimer::onTimeout()
 {
-    if (Clock::now() < m_next) {
+    const Clock::time_point now = Clock::now();
+    if (now < m_schedule.due()) {
         arm();
         return;
     }
-    const Clock::time_point scheduled = m_next;
-    m_next += m_interval;
+    const Clock::time_point counted = m_schedule.fire(now);
     arm();
-    emit tick(scheduled);
+    emit tick(counted);
 }
 
 } // namespace quenwick::platform

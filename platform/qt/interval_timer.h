@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../tick_schedule.h"
+
 #include <QObject>
 #include <QTimer>
 
@@ -7,15 +9,15 @@
 
 namespace quenwick::platform {
 
-// A repeating timer whose ticks fall on fixed deadlines, start + k * interval.
-// A late tick neither delays the next one nor a timer started from its handler
-// (started "from" the tick's scheduled time), so a chain of timers keeps to its
-// timeline. Long waits end a little early and finish with a short one, since
-// the kernel may add 0.1% of a wait as slack.
+// A repeating Qt timer that keeps to a TickSchedule. Each tick reports the time
+// it counts as having come, so that a timer started from its handler can count
+// from there and a chain of timers keeps to its timeline. Long waits end a
+// little early and finish with a short one, since the kernel may add 0.1% of a
+// wait as slack.
 class IntervalTimer final : public QObject {
     Q_OBJECT
 public:
-    using Clock = std::chrono::steady_clock;
+    using Clock = TickSchedule::Clock;
 
     IntervalTimer(std::chrono::milliseconds interval, QObject *parent);
 
@@ -25,14 +27,13 @@ public:
     bool isActive() const { return m_timer.isActive(); }
 
 signals:
-    void tick(IntervalTimer::Clock::time_point scheduled);
+    void tick(IntervalTimer::Clock::time_point counted);
 
 private:
     void arm();
     void onTimeout();
 
-    std::chrono::milliseconds m_interval;
-    Clock::time_point m_next;
+    TickSchedule m_schedule;
     QTimer m_timer;
 };
 

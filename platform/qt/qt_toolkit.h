@@ -22,9 +22,10 @@ public:
     QtToolkit();
     ~QtToolkit() override;
 
-    // Builds the window from the form's layout and dispatches Form_Load; then shows
-    // the window and arms the timers the layout enables, so that their first
-    // interval counts from the moment the user sees the window.
+    // Checks the form (checkForm), builds the window from its layout and
+    // dispatches Form_Load; then shows the window and arms the timers the layout
+    // enables, so that their first interval counts from the moment the user sees
+    // the window.
     void open(Form form);
     QWidget *window() const;
     bool ended() const;
@@ -51,7 +52,8 @@ private:
     std::unique_ptr<EventDispatcher> m_dispatcher;
     std::unique_ptr<MainWindow> m_window;
     std::map<QString, IntervalTimer *> m_timers;
-    // While a tick's handler runs: when that tick was due. A timer it enables
+    // While a tick's handler runs: the time the tick counts as having come (its
+    // deadline, or when it fired after a stall). A timer the handler enables
     // counts its first interval from then, as if the handler took no time.
     std::optional<IntervalTimer::Clock::time_point> m_tickScheduled;
 };

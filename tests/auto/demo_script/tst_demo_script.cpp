@@ -60,6 +60,8 @@ class TestDemoScript : public QObject {
 private slots:
     void timeline_data();
     void timeline();
+    void aStallIsNotMadeUp_data();
+    void aStallIsNotMadeUp();
     void ticksAfterTheLastEntryDoNothing_data();
     void ticksAfterTheLastEntryDoNothing();
     void userSelectionDoesNotStopTheScript_data();
@@ -131,6 +133,49 @@ void TestDemoScript::timeline()
     // The notice came with the window, before any tick, and stays the only box.
     QCOMPARE(program.toolkit.boxes().size(), size_t(1));
     QCOMPARE(program.toolkit.boxes()[0].title, testing::expectedNoticeTitle);
+    QVERIFY(program.toolkit.errors().isEmpty());
+}
+
+void TestDemoScript::aStallIsNotMadeUp_data()
+{
+    QTest::addColumn<int>("stallAtMs");
+    QTest::addColumn<int>("stallMs");
+    // When each of the four folders, then each of the six files, then the snapshot appears.
+    QTest::addColumn<QList<std::int64_t>>("shownAtMs");
+
+    QTest::newRow("no stall") << 0 << 0
+                              << QList<std::int64_t>{1000, 1500, 2000, 2500, 2750, 3000, 3250, 3500, 3750, 4000, 6500};
+    // Within the tolerance a late tick keeps to its deadline, and so does the rest.
+    QTest::newRow("a hiccup") << 1450 << 80
+                              << QList<std::int64_t>{1000, 1530, 2000, 2500, 2750, 3000, 3250, 3500, 3750, 4000, 6500};
+    // One late tick, then a full interval; the next stage counts from its late start.
+    QTest::newRow("stopped 1.6 s in the folder stage")
+        << 1200 << 1600 << QList<std::int64_t>{1000, 2800, 3300, 3800, 4050, 4300, 4550, 4800, 5050, 5300, 7800};
+    QTest::newRow("stopped before the first tick")
+        << 200 << 1000 << QList<std::int64_t>{1700, 2200, 2700, 3200, 3450, 3700, 3950, 4200, 4450, 4700, 7200};
+    QTest::newRow("stopped in the screen stage")
+        << 5000 << 3000 << QList<std::int64_t>{1000, 1500, 2000, 2500, 2750, 3000, 3250, 3500, 3750, 4000, 8000};
+}
+
+void TestDemoScript::aStallIsNotMadeUp()
+{
+    QFETCH(int, stallAtMs);
+    QFETCH(int, stallMs);
+    QFETCH(QList<std::int64_t>, shownAtMs);
+
+    Program program;
+    program.toolkit.schedule(stallAtMs, [&] { program.toolkit.stall(stallMs); });
+    QList<std::int64_t> seenAtMs;
+    qsizetype entries = 0;
+    for (std::int64_t ms = 0; ms <= 10'000; ++ms) {
+        program.toolkit.advanceTo(ms);
+        const qsizetype now = program.toolkit.rows(lstFolder).size() + program.toolkit.rows(lstFiles).size();
+        for (; entries < now; ++entries)
+            seenAtMs.append(program.toolkit.now());
+        if (entries == 10 && seenAtMs.size() == 10 && program.toolkit.canvas(picLive) != testing::blankPanel())
+            seenAtMs.append(program.toolkit.now());
+    }
+    QCOMPARE(seenAtMs, shownAtMs);
     QVERIFY(program.toolkit.errors().isEmpty());
 }
 
