@@ -30,6 +30,28 @@ std::vector<ControlLayout> optionButtons()
     return buttons;
 }
 
+ControlLayout calculatorList(const char *name, platform::TwipRect rect, int tabIndex, const char *accessibleName)
+{
+    return {.name = QString::fromLatin1(name),
+            .kind = ControlKind::ListBox,
+            .rect = rect,
+            .tabIndex = tabIndex,
+            .sorted = true,
+            .fontFamily = listFont,
+            .fontPoints = listFontPoints,
+            .accessibleName = QString::fromLatin1(accessibleName)};
+}
+
+// Joins runs of controls, so that a group built in a loop keeps its place in
+// the stacking order.
+std::vector<ControlLayout> concatenated(std::initializer_list<std::vector<ControlLayout>> parts)
+{
+    std::vector<ControlLayout> all;
+    for (const auto &part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
 ControlLayout fileManagerButton(const char *name, const char *caption, int top, int tabIndex)
 {
     return {.name = QString::fromLatin1(name),
@@ -44,7 +66,7 @@ ControlLayout fileManagerButton(const char *name, const char *caption, int top, 
 
 platform::WindowLayout mainWindowLayout()
 {
-    platform::WindowLayout window{
+    return {
         .name = QStringLiteral("frmMain"),
         .caption = QStringLiteral("Quenwick (TI-89) DEMO"),
         .clientWidth = 5655,
@@ -61,7 +83,7 @@ platform::WindowLayout mainWindowLayout()
                     {QStringLiteral("mnuCalcSep1"), QStringLiteral("-"), {}},
                     {QStringLiteral("mnuCalcLink"), QStringLiteral("&Link..."), QStringLiteral("Ctrl+L")},
                     {QStringLiteral("mnuCalcUnli"), QStringLiteral("&Unlink"), QStringLiteral("Ctrl+U")}}}},
-        .controls =
+        .controls = concatenated({
             {
                 {.name = QStringLiteral("Command8"),
                  .caption = QStringLiteral("Command8"),
@@ -86,26 +108,15 @@ platform::WindowLayout mainWindowLayout()
                  .caption = QStringLiteral("Go!"),
                  .rect = {1920, 240, 495, 1575},
                  .tabIndex = 20},
+            },
+            optionButtons(), // Frame3's, after Go!
+            {
                 {.name = QStringLiteral("Command1"),
                  .caption = QStringLiteral("Copy..."),
                  .rect = {4080, 2280, 1335, 255},
                  .tabIndex = 7},
-                {.name = QStringLiteral("lstFiles"),
-                 .kind = ControlKind::ListBox,
-                 .rect = {1560, 2520, 2415, 1860},
-                 .tabIndex = 5,
-                 .sorted = true,
-                 .fontFamily = listFont,
-                 .fontPoints = listFontPoints,
-                 .accessibleName = QStringLiteral("File")},
-                {.name = QStringLiteral("lstFolder"),
-                 .kind = ControlKind::ListBox,
-                 .rect = {240, 2520, 1215, 1860},
-                 .tabIndex = 2,
-                 .sorted = true,
-                 .fontFamily = listFont,
-                 .fontPoints = listFontPoints,
-                 .accessibleName = QStringLiteral("Folder")},
+                calculatorList("lstFiles", {1560, 2520, 2415, 1860}, 5, "File"),
+                calculatorList("lstFolder", {240, 2520, 1215, 1860}, 2, "Folder"),
                 {.name = QStringLiteral("picLive"),
                  .kind = ControlKind::PictureBox,
                  .rect = {240, 240, 2460, 1560},
@@ -145,15 +156,12 @@ platform::WindowLayout mainWindowLayout()
                  .visible = false,
                  .picture = QStringLiteral(":/assets/snapshot.bmp")},
             },
+        }),
         .timers = {{QStringLiteral("Timer1"), 500, true},
                    {QStringLiteral("Timer2"), 500, false},
                    {QStringLiteral("Timer3"), 2500, false},
                    {QStringLiteral("Timer4"), 250, false}},
     };
-    const std::vector<ControlLayout> options = optionButtons();
-    // The option group belongs to Frame3, after Go!.
-    window.controls.insert(window.controls.begin() + 4, options.begin(), options.end());
-    return window;
 }
 
 } // namespace quenwick::app

@@ -3,9 +3,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh clang-format clang-tidy
-git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+# Listed with find rather than git: a fresh machine or an unpacked source tree has no git.
+sources() { find "$@" -name '*.cpp' -o -name '*.h' | sort; }
+sources app demo link platform tests bench | xargs clang-format --dry-run --Werror
 # The program's own sources; tests and benchmarks are held to the format only.
 cmake --preset release >/dev/null
-git ls-files 'app/*.cpp' 'demo/*.cpp' 'link/*.cpp' 'platform/*.cpp' |
-    xargs -P "$(nproc)" -n 4 clang-tidy -p build/release --quiet
+sources app demo link platform | grep '\.cpp$' | xargs -P "$(nproc)" -n 4 clang-tidy -p build/release --quiet
 echo "lint: clean"
