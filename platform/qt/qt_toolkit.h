@@ -6,9 +6,13 @@
 
 #include "interval_timer.h"
 
+#include <QMessageBox>
+#include <QPointer>
+
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -28,6 +32,11 @@ public:
     void open(Form form);
     QWidget *window() const;
     bool ended() const;
+    // Raises a window event as the user would, now: "Form_Unload", say.
+    void dispatch(const QString &event);
+
+    // Errors that escape a handler are shown in boxes of this object name.
+    static constexpr const char *errorBoxName = "errorBox";
 
     void messageBox(const QString &text, const QString &title) override;
     void setTimerEnabled(const QString &timer, bool enabled) override;
@@ -37,6 +46,7 @@ public:
     void paintPicture(const QString &pictureBox, const QImage &picture) override;
     QString text(const QString &textBox) const override;
     void setText(const QString &textBox, const QString &text) override;
+    void appendText(const QString &textBox, const QString &text) override;
     void processEvents() override;
     void waitForEvents() override;
     [[noreturn]] void end() override;
@@ -51,6 +61,7 @@ private:
     std::unique_ptr<EventDispatcher> m_dispatcher;
     std::unique_ptr<MainWindow> m_window;
     std::map<QString, IntervalTimer *> m_timers;
+    std::vector<QPointer<QMessageBox>> m_errorBoxes;
     // While a tick's handler runs: when that tick was due. A timer it enables
     // counts its first interval from then, as if the handler took no time.
     std::optional<IntervalTimer::Clock::time_point> m_tickScheduled;
