@@ -34,8 +34,8 @@ void PortClaim::release()
 #include <limits>
 #include <optional>
 
+#include <csignal>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -182,7 +182,7 @@ std::optional<pid_t> deviceUser(dev_t device, int ownFd)
     const QDir proc(QStringLiteral("/proc"));
     for (const QString &entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool isPid = false;
-        const pid_t pid = pid_t(entry.toInt(&isPid));
+        const auto pid = pid_t(entry.toInt(&isPid));
         if (!isPid)
             continue;
         const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
