@@ -3,6 +3,7 @@
 #include "link/qt_serial_port.h"
 #include "main_form.h"
 #include "platform/qt/qt_toolkit.h"
+#include "platform/qt/termination_signals.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -27,6 +28,13 @@ int main(int argc, char *argv[])
     platform::QtToolkit toolkit;
     link::QtSerialPort serialPort;
     app::MainForm mainForm(toolkit, serialPort);
+    // A logout, kill or Ctrl+C in the terminal ends the program as closing its
+    // window does: a probe under way releases its port and lock file.
+    const platform::TerminationSignals endOnSignal(
+        [&toolkit] { toolkit.dispatch(platform::eventName(QStringLiteral("Form"), "Unload")); });
     toolkit.open(mainForm.form());
+    // Ended during the start-up notice: exec() would wait for nothing.
+    if (toolkit.ended())
+        return 0;
     return QApplication::exec();
 }

@@ -4,6 +4,8 @@
 #include "platform/toolkit.h"
 #include "serial_port.h"
 
+#include <QScopeGuard>
+
 namespace quenwick::link {
 
 namespace {
@@ -24,10 +26,16 @@ LinkProbe::LinkProbe(platform::Toolkit &toolkit, SerialPort &serialPort)
 
 void LinkProbe::runProbe()
 {
+    // A click while a probe waits arrives inside that probe's event processing;
+    // a second probe there would send again and close the port under the first.
+    if (m_running)
+        return;
+    m_running = true;
+    const auto done = qScopeGuard([this] { m_running = false; });
     try {
         exchangeProbeMessage();
     } catch (...) {
-        // Whatever cut the probe short (the program ending during the wait, a lost
+        // Whatever cut the probe short (the program ending during a wait, a lost
         // line, a failed send), it must not leave the port held: another program,
         // or the next start of this one, could not open it.
         try {
@@ -49,7 +57,11 @@ void LinkProbe::exchangeProbeMessage()
     m_serialPort.setInputLen(0);
     if (!m_serialPort.portOpen())
         m_serialPort.setPortOpen(true);
+    // The window keeps working while the message leaves: at 300 baud that takes
+    // over a tenth of a second, and a stopped line holds it until the port gives up.
     m_serialPort.setOutput(probeMessage);
+    while (m_serialPort.outBufferCount() > 0)
+        m_toolkit.waitForEvents();
     m_serialPort.setPortOpen(false);
     m_toolkit.processEvents();
     m_serialPort.setPortOpen(true);
@@ -69,7 +81,7 @@ void LinkProbe::exchangeProbeMessage()
 
 void LinkProbe::appendToLog(const QString &item)
 {
-    m_toolkit.setText(logBox, m_toolkit.text(logBox) + item + QLatin1String("\r\n"));
+    m_toolkit.appendText(logBox, item + QLatin1String("\r\n"));
 }
 
 } // namespace quenwick::link

@@ -27,6 +27,7 @@ private:
 
     platform::Toolkit &m_toolkit;
     SerialPort &m_serialPort;
+    bool m_running = false;
 };
 
 } // namespace quenwick::link

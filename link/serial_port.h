@@ -32,8 +32,12 @@ public:
     virtual bool portOpen() const = 0;
     virtual void setPortOpen(bool open) = 0;
 
-    // Returns once the bytes have left for the line.
+    // Hands the bytes to the line and returns at once; they leave meanwhile.
     virtual void setOutput(const QByteArray &bytes) = 0;
+    // Bytes of the last output still to leave; 0 once all have left. Throws if
+    // they cannot leave in the time the line needs for them, or the line hung up.
+    // Input that came before they left is discarded once they have.
+    virtual int outBufferCount() = 0;
     // Received bytes waiting to be read. Throws if the line was lost meanwhile.
     virtual int inBufferCount() = 0;
     // Removes and returns the waiting bytes (up to the input length).

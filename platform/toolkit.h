@@ -28,6 +28,8 @@ public:
 
     virtual QString text(const QString &textBox) const = 0;
     virtual void setText(const QString &textBox, const QString &text) = 0;
+    // Adds `text` at the end, at a cost that does not grow with what is there.
+    virtual void appendText(const QString &textBox, const QString &text) = 0;
 
     // Handles every queued event, then returns. Other handlers run nested inside;
     // if one of them ends the program, this throws ProgramEnded instead of returning.

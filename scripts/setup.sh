@@ -7,7 +7,8 @@ set -euo pipefail
 packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-serialport-dev qt6-qpa-plugins
-    fonts-dejavu-core
+    # The link log's symbols for control codes (U+2400-U+2421) come from FreeSans.
+    fonts-dejavu-core fonts-freefont-ttf
     # Tests: a real X server for the end-to-end test, and what drives it.
     xvfb xauth xdotool python3
     # Benchmarks: the start-up benchmark watches the X server through libxcb.

@@ -1,23 +1,20 @@
-// The link probe's wait for the calculator, measured on the real window and the
-// real Qt Serial Port over a pseudo-terminal:
+// The link probe's wait and its log, measured on the real window and the real
+// Qt Serial Port over a pseudo-terminal:
 //  (a) CPU time spent while the calculator stays silent for 3 s, the probe's
 //      sleeping wait beside the literal busy loop it replaced;
-//  (b) the time from an answer byte leaving the far end to the third log line.
+//  (b) the time from an answer byte leaving the far end to the third log line;
+//  (c) the cost of adding a 4,000-character answer to the log as it grows, by
+//      appending beside reading the whole log back and setting it again.
 
-#include "app/main_form.h"
-#include "app/startup_notice.h"
 #include "cpu_time.h"
-#include "link/qt_serial_port.h"
-#include "platform/qt/qt_toolkit.h"
+#include "modal_watch.h"
+#include "probe_rig.h"
 #include "pseudo_terminal.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QDialog>
 #include <QElapsedTimer>
-#include <QMessageBox>
+#include <QFile>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QSerialPort>
 #include <QTimer>
 
@@ -27,66 +24,50 @@
 #include <vector>
 
 using namespace quenwick;
+using testing::ProbeRig;
 using testing::processCpuSeconds;
+using testing::WhenWaiting;
 
 namespace {
 
 constexpr int silentMs = 3000;
 constexpr int latencyProbes = 100;
+constexpr int logAdditions = 300;
+constexpr int answerLength = 4000;
 const QString txtLog = QStringLiteral("txtLog");
 
-// The main window on the real toolkit, its serial port on a pseudo-terminal.
-struct Window {
-    explicit Window(const QString &portPath)
-        : port([portPath](int) { return portPath; })
-        , mainForm(toolkit, port)
-    {
-        toolkit.open(mainForm.form()); // the start-up notice is accepted by the modal answerer
-    }
-
-    QString log() const { return toolkit.text(txtLog); }
-    void clickProbe() { toolkit.window()->findChild<QPushButton *>(QStringLiteral("Command8"))->click(); }
-    void exit() { toolkit.window()->findChild<QAction *>(QStringLiteral("mnuProgExit"))->trigger(); }
-
-    platform::QtToolkit toolkit;
-    link::QtSerialPort port;
-    app::MainForm mainForm;
-};
-
-// Runs `action` from the event loop once the probe waits for the answer.
-void whenWaiting(const Window &window, const std::function<void()> &action)
+double residentMiB()
 {
-    auto *poll = new QTimer;
-    poll->setInterval(1);
-    QObject::connect(poll, &QTimer::timeout, [poll, &window, action] {
-        if (!window.log().endsWith(QLatin1String("^Waiting^\r\n")))
-            return;
-        poll->stop();
-        poll->deleteLater();
-        action();
-    });
-    poll->start();
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
 }
 
 // (a) Our probe: nobody answers; Exit ends the wait after 3 s.
 double probeSilentCpu(double &wallMs)
 {
     testing::PseudoTerminal pty;
-    Window window(pty.slavePath());
+    ProbeRig rig;
+    rig.portPath = pty.slavePath();
     double cpuStart = 0;
     double cpuUsed = 0;
     QElapsedTimer wall;
-    whenWaiting(window, [&] {
+    WhenWaiting farEnd(rig, [&] {
         pty.read(4, 2000);
         cpuStart = processCpuSeconds();
         wall.start();
         QTimer::singleShot(silentMs, Qt::PreciseTimer, [&] {
             cpuUsed = processCpuSeconds() - cpuStart;
             wallMs = double(wall.elapsed());
-            window.exit();
+            rig.exitAction()->trigger();
         });
     });
-    window.clickProbe();
+    rig.probe(silentMs * 3);
     return cpuUsed;
 }
 
@@ -118,30 +99,63 @@ double busyLoopSilentCpu(double &wallMs)
 std::vector<double> answerLatencies()
 {
     testing::PseudoTerminal pty;
-    Window window(pty.slavePath());
+    ProbeRig rig;
+    rig.portPath = pty.slavePath();
     QElapsedTimer clock;
     clock.start();
     qint64 lastLogChangeNs = 0;
-    auto *logBox = window.toolkit.window()->findChild<QPlainTextEdit *>(txtLog);
-    QObject::connect(logBox, &QPlainTextEdit::textChanged, [&] { lastLogChangeNs = clock.nsecsElapsed(); });
+    QObject::connect(rig.logBox(), &QPlainTextEdit::textChanged, [&] { lastLogChangeNs = clock.nsecsElapsed(); });
 
     std::vector<double> latencies;
     for (int probe = 0; probe < latencyProbes; ++probe) {
         qint64 writtenNs = 0;
-        whenWaiting(window, [&] {
+        WhenWaiting farEnd(rig, [&] {
             pty.read(4, 2000);
             writtenNs = clock.nsecsElapsed();
             pty.write("A");
         });
-        const qsizetype linesBefore = window.log().count(QLatin1String("\r\n"));
-        window.clickProbe();
-        if (window.log().count(QLatin1String("\r\n")) != linesBefore + 3 || writtenNs == 0) {
+        const qsizetype linesBefore = rig.log().count(QLatin1String("\r\n"));
+        rig.probe();
+        if (rig.log().count(QLatin1String("\r\n")) != linesBefore + 3 || writtenNs == 0) {
             std::fprintf(stderr, "probe %d did not complete\n", probe);
             continue;
         }
         latencies.push_back(double(lastLogChangeNs - writtenNs) / 1000.0);
     }
     return latencies;
+}
+
+struct AdditionCost {
+    double firstUs = 0; // median of the first ten additions
+    double lastUs = 0; // median of the last ten
+    double grownMiB = 0;
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// (c) `add` puts one line on the log of a fresh window, `logAdditions` times.
+AdditionCost additionCost(const std::function<void(platform::Toolkit &, const QString &)> &add)
+{
+    ProbeRig rig;
+    const QString line = QString(answerLength, u'x') + QLatin1String("\r\n");
+    QCoreApplication::processEvents();
+    const double rssBefore = residentMiB();
+    std::vector<double> costs;
+    QElapsedTimer clock;
+    for (int i = 0; i < logAdditions; ++i) {
+        clock.start();
+        add(rig.toolkit, line);
+        QCoreApplication::processEvents(); // lays out and paints what changed
+        costs.push_back(double(clock.nsecsElapsed()) / 1000.0);
+    }
+    const double rssAfter = residentMiB();
+    if (rig.toolkit.text(txtLog).size() != qsizetype(logAdditions) * line.size())
+        std::fprintf(stderr, "the log lost lines\n");
+    return {median({costs.begin(), costs.begin() + 10}), median({costs.end() - 10, costs.end()}), rssAfter - rssBefore};
 }
 
 } // namespace
@@ -152,19 +166,7 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quenwick"));
-
-    // Accepts the start-up notice, and any other box (said on stderr), so that nothing blocks.
-    QTimer modalAnswerer;
-    QObject::connect(&modalAnswerer, &QTimer::timeout, [] {
-        if (auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget()); box && box->isVisible()) {
-            const auto *message = qobject_cast<QMessageBox *>(box);
-            if (message && message->windowTitle() != app::startupNoticeTitle)
-                std::fprintf(stderr, "unexpected box \"%s\": %s\n", qPrintable(message->windowTitle()),
-                             qPrintable(message->text()));
-            box->accept();
-        }
-    });
-    modalAnswerer.start(10);
+    testing::ModalWatch::instance(); // answers the start-up notices
 
     double probeWallMs = 0;
     double loopWallMs = 0;
@@ -172,6 +174,10 @@ int main(int argc, char *argv[])
     const double loopCpu = busyLoopSilentCpu(loopWallMs);
     std::vector<double> latencies = answerLatencies();
     std::sort(latencies.begin(), latencies.end());
+    const AdditionCost appended
+        = additionCost([](platform::Toolkit &toolkit, const QString &line) { toolkit.appendText(txtLog, line); });
+    const AdditionCost rewritten = additionCost(
+        [](platform::Toolkit &toolkit, const QString &line) { toolkit.setText(txtLog, toolkit.text(txtLog) + line); });
 
     std::printf("Link probe: wait for the calculator's answer (300 baud 8N1 over a pseudo-terminal)\n\n");
     std::printf("(a) CPU time during a silent wait\n");
@@ -189,5 +195,14 @@ int main(int argc, char *argv[])
     else
         std::printf("%-34zu %10.0f %10.0f %10.0f\n", latencies.size(), latencies[latencies.size() / 2],
                     latencies.back(), latencies.front());
+    std::printf("\n(c) Adding a %d-character line to the log, %d times (median of the first and last ten)\n",
+                answerLength, logAdditions);
+    std::printf("%-34s %10s %10s %10s %10s\n", "way", "first us", "last us", "last/first", "RSS +MiB");
+    for (const auto &[name, cost] :
+         {std::pair{"append (the program)", appended}, std::pair{"read back and set again", rewritten}})
+        std::printf("%-34s %10.0f %10.0f %10.1f %10.1f\n", name, cost.firstUs, cost.lastUs,
+                    cost.firstUs > 0 ? cost.lastUs / cost.firstUs : 0.0, cost.grownMiB);
+    if (appended.lastUs > 0)
+        std::printf("%-34s %10s %10.0fx\n", "set again / append, last ten", "", rewritten.lastUs / appended.lastUs);
     return 0;
 }

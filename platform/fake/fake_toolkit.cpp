@@ -197,6 +197,11 @@ void FakeToolkit::setText(const QString &textBox, const QString &text)
     find(m_texts, textBox) = text;
 }
 
+void FakeToolkit::appendText(const QString &textBox, const QString &text)
+{
+    find(m_texts, textBox) += text;
+}
+
 void FakeToolkit::processEvents()
 {
     while (runNext(m_now)) { }

@@ -60,6 +60,7 @@ public:
     void paintPicture(const QString &pictureBox, const QImage &picture) override;
     QString text(const QString &textBox) const override;
     void setText(const QString &textBox, const QString &text) override;
+    void appendText(const QString &textBox, const QString &text) override;
     void processEvents() override;
     void waitForEvents() override;
     [[noreturn]] void end() override;

@@ -5,6 +5,7 @@
 #include "picture_box.h"
 #include "text_box.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QListWidget>
 #include <QMessageBox>
@@ -18,7 +19,12 @@ namespace quenwick::platform {
 
 QtToolkit::QtToolkit() = default;
 
-QtToolkit::~QtToolkit() = default;
+QtToolkit::~QtToolkit()
+{
+    // Boxes shown before the window were not its children.
+    for (const QPointer<QMessageBox> &box : m_errorBoxes)
+        delete box.data();
+}
 
 void QtToolkit::open(Form form)
 {
@@ -47,6 +53,12 @@ void QtToolkit::open(Form form)
     const auto shown = IntervalTimer::Clock::now();
     for (IntervalTimer *timer : armed)
         timer->start(shown);
+}
+
+void QtToolkit::dispatch(const QString &event)
+{
+    if (m_dispatcher)
+        m_dispatcher->dispatch(event);
 }
 
 void QtToolkit::dispatchTick(const QString &event, IntervalTimer::Clock::time_point scheduled)
@@ -134,6 +146,11 @@ void QtToolkit::setText(const QString &textBox, const QString &text)
     control<TextBox>(textBox)->setText(text);
 }
 
+void QtToolkit::appendText(const QString &textBox, const QString &text)
+{
+    control<TextBox>(textBox)->appendText(text);
+}
+
 void QtToolkit::processEvents()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -152,6 +169,10 @@ void QtToolkit::end()
         m_dispatcher->markEnded();
     for (const auto &[name, timer] : m_timers)
         timer->stop();
+    for (const QPointer<QMessageBox> &box : m_errorBoxes) {
+        if (box)
+            box->close();
+    }
     if (m_window)
         m_window->hide();
     // Only a running loop needs telling; exit() without one would leave a flag
@@ -170,11 +191,24 @@ void QtToolkit::throwIfEnded() const
 void QtToolkit::reportError(const QString &message)
 {
     std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(message));
-    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), message, QMessageBox::Ok,
-                    m_window && m_window->isVisible() ? m_window.get() : nullptr);
+    // Not modal: while the box is up the window's close box and its menu
+    // shortcuts (Ctrl+Q) still end the program, box and all.
+    auto *box = new QMessageBox(QMessageBox::Warning, QCoreApplication::applicationName(), message, QMessageBox::Ok,
+                                m_window && m_window->isVisible() ? m_window.get() : nullptr);
+    box->setObjectName(QLatin1String(errorBoxName));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
     // Error texts may carry device names or received data: never read them as markup.
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
+    box->setTextFormat(Qt::PlainText);
+    if (m_window) {
+        for (QAction *action : m_window->findChildren<QAction *>()) {
+            if (!action->shortcut().isEmpty())
+                box->addAction(action);
+        }
+    }
+    std::erase_if(m_errorBoxes, [](const QPointer<QMessageBox> &closed) { return closed.isNull(); });
+    m_errorBoxes.emplace_back(box);
+    box->show();
 }
 
 } // namespace quenwick::platform

@@ -6,9 +6,13 @@
 
 #include "interval_timer.h"
 
+#include <QMessageBox>
+#include <QPointer>
+
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -29,6 +33,11 @@ public:
     void open(Form form);
     QWidget *window() const;
     bool ended() const;
+    // Raises a window event as the user would, now: "Form_Unload", say.
+    void dispatch(const QString &event);
+
+    // Errors that escape a handler are shown in boxes of this object name.
+    static constexpr const char *errorBoxName = "errorBox";
 
     void messageBox(const QString &text, const QString &title) override;
     void setTimerEnabled(const QString &timer, bool enabled) override;
@@ -38,6 +47,7 @@ public:
     void paintPicture(const QString &pictureBox, const QImage &picture) override;
     QString text(const QString &textBox) const override;
     void setText(const QString &textBox, const QString &text) override;
+    void appendText(const QString &textBox, const QString &text) override;
     void processEvents() override;
     void waitForEvents() override;
     [[noreturn]] void end() override;
@@ -52,6 +62,7 @@ private:
     std::unique_ptr<EventDispatcher> m_dispatcher;
     std::unique_ptr<MainWindow> m_window;
     std::map<QString, IntervalTimer *> m_timers;
+    std::vector<QPointer<QMessageBox>> m_errorBoxes;
     // While a tick's handler runs: the time the tick counts as having come (its
     // deadline, or when it fired after a stall). A timer the handler enables
     // counts its first interval from then, as if the handler took no time.

@@ -13,6 +13,8 @@ public:
 
     const QString &text() const { return m_text; }
     void setText(const QString &text);
+    // Costs what `text` costs, however long the box's text already is.
+    void appendText(const QString &text);
 
 private:
     QString m_text;

@@ -118,6 +118,19 @@ bool PseudoTerminal::write(const QByteArray &bytes, int timeoutMs)
     return done == bytes.size();
 }
 
+qsizetype PseudoTerminal::writeWhatFits(const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (m_master >= 0 && done < bytes.size()) {
+        const ssize_t put = ::write(m_master, bytes.constData() + done, size_t(bytes.size() - done));
+        if (put > 0)
+            done += put;
+        else if (put == 0 || errno != EINTR)
+            break; // EAGAIN: the line is full
+    }
+    return done;
+}
+
 std::optional<termios> PseudoTerminal::lineSettings() const
 {
     termios settings{};

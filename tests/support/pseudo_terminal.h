@@ -28,6 +28,9 @@ public:
     // Writes all of `bytes` within `timeoutMs`; false if they could not be written.
     bool write(const QByteArray &bytes, int timeoutMs = 1000);
 
+    // Writes as much of `bytes` as the line takes now, without waiting; returns how much.
+    qsizetype writeWhatFits(const QByteArray &bytes);
+
     // The line settings the slave side set (the master reports the slave's termios).
     std::optional<termios> lineSettings() const;
 

@@ -30,3 +30,17 @@ status=0
 wait "$pid" || status=$?
 [ "$status" -eq 0 ] || fail "the program exited with status $status"
 echo "closed with the close box: exit status 0"
+
+# A logout, kill or Ctrl+C ends the program as closing its window does, with status 0.
+for signal in TERM INT HUP; do
+    "$program" &
+    pid=$!
+    timeout 20 xdotool search --sync --onlyvisible --name '^Quenwick DEMO$' >/dev/null ||
+        fail "the start-up notice did not appear"
+    kill -s "$signal" "$pid"
+    status=0
+    timeout 10 tail --pid="$pid" -f /dev/null || fail "the program was still running 10 s after SIG$signal"
+    wait "$pid" || status=$?
+    [ "$status" -eq 0 ] || fail "SIG$signal: the program exited with status $status"
+    echo "SIG$signal during the notice: exit status 0"
+done

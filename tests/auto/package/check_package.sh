@@ -22,6 +22,8 @@ for file in usr/bin/QuenwickDEMO usr/share/applications/quenwick-demo.desktop \
 done
 desktop-file-validate "$work/root/usr/share/applications/quenwick-demo.desktop" || failed=1
 dpkg-deb --field "$deb" Depends | grep -q 'libqt6serialport6' || { echo "FAIL: no dependency on Qt Serial Port"; failed=1; }
+dpkg-deb --field "$deb" Depends | grep -q 'fonts-freefont-ttf' ||
+    { echo "FAIL: no dependency on the font that draws the link log's control symbols"; failed=1; }
 [ "$failed" -eq 0 ] || exit 1
 
 echo "starting the unpacked program"

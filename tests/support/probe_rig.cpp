@@ -1,0 +1,112 @@
+#include "probe_rig.h"
+
+#include "open_window.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace quenwick::testing {
+
+namespace {
+
+QList<QMessageBox *> errorBoxes()
+{
+    QList<QMessageBox *> boxes;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        if (box && box->isVisible() && box->objectName() == QLatin1String(platform::QtToolkit::errorBoxName))
+            boxes.append(box);
+    }
+    return boxes;
+}
+
+} // namespace
+
+ProbeRig::ProbeRig()
+    : port(
+        [this](int number) {
+            askedPort = number;
+            return portPath;
+        },
+        lockDirectory.path())
+    , mainForm(toolkit, port)
+{
+    openMainWindow(toolkit, mainForm);
+}
+
+QPlainTextEdit *ProbeRig::logBox() const
+{
+    return toolkit.window()->findChild<QPlainTextEdit *>(QStringLiteral("txtLog"));
+}
+
+QString ProbeRig::log() const
+{
+    // The editor keeps each line as a paragraph; a line's end is a paragraph break.
+    return logBox()->document()->toPlainText().replace(u'\n', QLatin1String("\r\n"));
+}
+
+QAction *ProbeRig::exitAction() const
+{
+    return toolkit.window()->findChild<QAction *>(QStringLiteral("mnuProgExit"));
+}
+
+QString ProbeRig::lockFilePath() const
+{
+    return lockDirectory.filePath(QStringLiteral("LCK..") + portPath.mid(5).replace(u'/', u'_'));
+}
+
+bool ProbeRig::probe(int limitMs)
+{
+    auto *button = toolkit.window()->findChild<QPushButton *>(QStringLiteral("Command8"));
+    if (!button)
+        return false;
+    bool overran = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        overran = true;
+        exitAction()->trigger();
+    });
+    guard.start(limitMs);
+    button->click();
+    return !overran;
+}
+
+QStringList ProbeRig::errors() const
+{
+    QStringList texts;
+    for (const QMessageBox *box : errorBoxes())
+        texts.append(box->text());
+    return texts;
+}
+
+QWidget *ProbeRig::errorBox() const
+{
+    const QList<QMessageBox *> boxes = errorBoxes();
+    return boxes.isEmpty() ? nullptr : boxes.back();
+}
+
+void ProbeRig::closeErrorBoxes()
+{
+    for (QMessageBox *box : errorBoxes())
+        box->button(QMessageBox::Ok)->click();
+}
+
+WhenWaiting::WhenWaiting(const ProbeRig &rig, std::function<void()> action)
+    : m_action(std::move(action))
+{
+    QObject::connect(rig.logBox(), &QPlainTextEdit::textChanged, &m_context, [this, &rig] {
+        if (m_ran || !rig.log().endsWith(waitingLine))
+            return;
+        m_ran = true;
+        // From the event loop, not from inside the probe's addition to the log.
+        QTimer::singleShot(0, &m_context, [this] { m_action(); });
+    });
+}
+
+} // namespace quenwick::testing
