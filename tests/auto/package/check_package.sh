@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Usage: check_package.sh DEB RUN_END_TO_END
+# Usage: check_package.sh DEB_DIR RUN_END_TO_END
 # What a distribution checks before it takes a package: lintian, the AppStream
 # metainfo with its desktop entry, the manual page and the changelog; then the
 # unpacked program starts as the end-to-end test starts it.
 set -euo pipefail
-deb=$1
+deb=$(ls "$1"/*.deb)
 run_end_to_end=$2
 for tool in lintian appstreamcli desktop-file-validate man dpkg-parsechangelog; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
@@ -16,8 +16,8 @@ dpkg-deb -x "$deb" "$work/root"
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
-echo "lintian (errors and warnings fail; overrides and notes shown):"
-lintian --info --show-overrides --fail-on error,warning "$deb" || fail "lintian found errors or warnings"
+echo "lintian (errors and warnings fail; notes shown):"
+lintian --display-info --fail-on error,warning "$deb" || fail "lintian found errors or warnings"
 
 for file in usr/bin/QuenwickDEMO usr/share/applications/quenwick-demo.desktop \
     usr/share/icons/hicolor/32x32/apps/quenwick-demo.png usr/share/metainfo/com.example.quenwick.metainfo.xml \
