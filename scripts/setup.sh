@@ -13,8 +13,9 @@ packages=(
     xvfb xauth xdotool python3
     # Benchmarks: the start-up benchmark watches the X server through libxcb.
     libxcb1-dev
-    # Packaging checks.
-    dpkg-dev file desktop-file-utils binutils-mingw-w64-x86-64
+    # Packaging checks: the package's own, and an install into a fresh Debian root.
+    dpkg-dev file desktop-file-utils binutils-mingw-w64-x86-64 lintian appstream man-db
+    debootstrap debian-archive-keyring
     "$@"
 )
 
