@@ -6,10 +6,12 @@ set -euo pipefail
 
 packages=(
     cmake g++ make pkg-config
-    qt6-base-dev qt6-serialport-dev qt6-qpa-plugins
-    fonts-dejavu-core
-    # Tests: a real X server for the end-to-end test, and what drives it.
-    xvfb xauth xdotool python3
+    qt6-base-dev qt6-serialport-dev qt6-qpa-plugins qt6-wayland
+    # The window's face (Arial's metrics) and the lists' fixed-pitch fallback.
+    fonts-liberation2 fonts-dejavu-core
+    # Tests: a real X server for the end-to-end test, and what drives it; a
+    # headless Wayland compositor for the window tests' second run.
+    xvfb xauth xdotool python3 weston
     # Benchmarks: the start-up benchmark watches the X server through libxcb.
     libxcb1-dev
     # Packaging checks.
