@@ -17,7 +17,7 @@ QImage scaleEvenly(const QImage &picture, QSize size)
         return picture;
     const int factor = std::max(
         {1, wholeFactorCovering(picture.width(), size.width()), wholeFactorCovering(picture.height(), size.height())});
-    const QImage blocks = picture.scaled(picture.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    QImage blocks = picture.scaled(picture.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     if (blocks.size() == size)
         return blocks;
     return blocks.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
