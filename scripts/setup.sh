@@ -6,11 +6,13 @@ set -euo pipefail
 
 packages=(
     cmake g++ make pkg-config
-    qt6-base-dev qt6-serialport-dev qt6-qpa-plugins
-    # The link log's symbols for control codes (U+2400-U+2421) come from FreeSans.
-    fonts-dejavu-core fonts-freefont-ttf
-    # Tests: a real X server for the end-to-end test, and what drives it.
-    xvfb xauth xdotool python3
+    qt6-base-dev qt6-serialport-dev qt6-qpa-plugins qt6-wayland
+    # The window's face (Arial's metrics), the lists' fixed-pitch fallback, and
+    # FreeSans for the link log's symbols of control codes (U+2400-U+2421).
+    fonts-liberation2 fonts-dejavu-core fonts-freefont-ttf
+    # Tests: a real X server for the end-to-end test, and what drives it; a
+    # headless Wayland compositor for the window tests' second run.
+    xvfb xauth xdotool python3 weston
     # Benchmarks: the start-up benchmark watches the X server through libxcb.
     libxcb1-dev
     # Packaging checks: the package's own, and an install into a fresh Debian root.

@@ -1,12 +1,13 @@
 #include "main_window.h"
 
 #include "../form.h"
+#include "captioned_frame.h"
+#include "dialog_font.h"
 #include "list_font.h"
 #include "picture_box.h"
 #include "text_box.h"
 
 #include <QCloseEvent>
-#include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
 #include <QLayout>
@@ -44,6 +45,8 @@ MainWindow::MainWindow(const WindowLayout &layout, EventSink dispatch)
     setWindowIcon(QIcon(layout.icon));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    // The face the layout was drawn for, not the desktop's, in which captions would not fit.
+    setFont(dialogFont());
 
     buildMenus(layout.menus);
 
@@ -68,6 +71,7 @@ void MainWindow::buildMenus(const std::vector<MenuLayout> &menus)
     for (const MenuLayout &menuLayout : menus) {
         QMenu *menu = menuBar()->addMenu(menuLayout.caption);
         menu->setObjectName(menuLayout.name);
+        menu->setAttribute(Qt::WA_WindowPropagation); // a popup takes the window's font only when told
         for (const MenuItemLayout &item : menuLayout.items) {
             QAction *action = item.caption == u"-" ? menu->addSeparator() : menu->addAction(item.caption);
             action->setObjectName(item.name);
@@ -96,7 +100,7 @@ QWidget *MainWindow::createControl(const ControlLayout &control, QWidget *parent
         widget = new QRadioButton(control.caption, parent);
         break;
     case ControlKind::Frame:
-        widget = new QGroupBox(control.caption, parent);
+        widget = new CaptionedFrame(control.caption, parent);
         break;
     case ControlKind::Label:
         widget = new QLabel(control.caption, parent);

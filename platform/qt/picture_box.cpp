@@ -1,5 +1,7 @@
 #include "picture_box.h"
 
+#include "even_scaling.h"
+
 #include <QPainter>
 
 namespace quenwick::platform {
@@ -24,6 +26,7 @@ PictureBox::PictureBox(const QImage &storedPicture, QSize outerSize, QWidget *pa
 
 void PictureBox::paintPicture(const QImage &picture)
 {
+    m_scaledCanvas = QImage(); // before drawing, so that the canvas is not copied
     QPainter painter(&m_canvas);
     painter.drawImage(QPoint(0, 0), picture);
     update();
@@ -33,9 +36,17 @@ void PictureBox::paintEvent(QPaintEvent *event)
 {
     QFrame::paintEvent(event);
     QPainter painter(this);
-    // No smooth transform: on a high-density screen the black-and-white pixels
-    // are scaled as blocks and stay black and white.
-    painter.drawImage(contentsRect().topLeft(), m_canvas);
+    const qreal ratio = devicePixelRatioF();
+    // The inside on the window's grid of device pixels, its edges rounded to whole
+    // pixels, and the canvas scaled to exactly that many: drawn at a fraction of a
+    // pixel, or left for the painter to stretch, its pixels would come out uneven.
+    const QPoint offset = mapTo(window(), QPoint(0, 0));
+    const QRect onDevice
+        = QRectF(QPointF(contentsRect().topLeft() + offset) * ratio, QSizeF(contentsRect().size()) * ratio).toRect();
+    if (m_scaledCanvas.size() != onDevice.size())
+        m_scaledCanvas = scaleEvenly(m_canvas, onDevice.size());
+    const QRectF target(QPointF(onDevice.topLeft()) / ratio - QPointF(offset), QSizeF(onDevice.size()) / ratio);
+    painter.drawImage(target, m_scaledCanvas);
 }
 
 } // namespace quenwick::platform

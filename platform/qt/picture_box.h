@@ -6,7 +6,8 @@
 namespace quenwick::platform {
 
 // A picture box that keeps what is drawn on it: drawings go to a canvas the size
-// of the inner area, and every repaint shows that canvas, unscaled.
+// of the inner area, and every repaint shows that canvas. On a screen scaled by
+// a fraction, the canvas is scaled so that all its pixels come out the same size.
 class PictureBox final : public QFrame {
     Q_OBJECT
 public:
@@ -22,6 +23,7 @@ protected:
 private:
     QImage m_storedPicture;
     QImage m_canvas;
+    QImage m_scaledCanvas; // the canvas at the screen's scale, kept between repaints
 };
 
 } // namespace quenwick::platform

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QThread>
 
 #include <cstdio>
@@ -100,6 +101,7 @@ void QtToolkit::messageBox(const QString &text, const QString &title)
     QWidget *parent = m_window && m_window->isVisible() ? m_window.get() : nullptr;
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Ok)->setIcon({}); // some styles give dialog buttons icons
     box.exec();
     throwIfEnded();
 }

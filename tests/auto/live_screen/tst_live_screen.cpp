@@ -1,9 +1,11 @@
-// The demo script played in real time on the real window: the lists fill and
-// select as scripted, and the live panel goes from white to the snapshot, which
-// survives the window being covered, hidden and minimized.
+// The demo script on the real window: the real toolkit's timers fill and select
+// the lists and paint the live panel, which keeps what it shows through the
+// window being covered, hidden and minimized. The script's timeline itself is
+// checked on the virtual clock (demo_script) and measured by the benchmark.
 
 #include "app/main_form.h"
 #include "link/qt_serial_port.h"
+#include "modal_watch.h"
 #include "open_window.h"
 #include "panel_pictures.h"
 #include "platform/qt/picture_box.h"
@@ -19,7 +21,20 @@ using namespace quenwick;
 
 namespace {
 
-constexpr int scriptTimeoutMs = 10'000;
+// The script's timers run this many times faster here: the wiring is the same.
+constexpr int speedUp = 5;
+
+struct Program {
+    platform::QtToolkit toolkit;
+    link::QtSerialPort neverOpened;
+    app::MainForm mainForm{toolkit, neverOpened};
+
+    QWidget *window() const { return toolkit.window(); }
+    template<typename Widget> Widget *control(const char *name) const
+    {
+        return window()->findChild<Widget *>(QLatin1String(name));
+    }
+};
 
 // What the panel really paints inside its border, not just what it keeps.
 QImage painted(platform::PictureBox *box)
@@ -41,30 +56,30 @@ class TestLiveScreen : public QObject {
     Q_OBJECT
 
 private slots:
-    void playsTheScriptOnTheWindow();
+    void timersDriveTheListsAndThePanel();
+    void panelKeepsWhatItShows_data();
+    void panelKeepsWhatItShows();
 };
 
-void TestLiveScreen::playsTheScriptOnTheWindow()
+void TestLiveScreen::timersDriveTheListsAndThePanel()
 {
-    platform::QtToolkit toolkit;
-    link::QtSerialPort neverOpened;
-    app::MainForm mainForm(toolkit, neverOpened);
-    testing::openMainWindow(toolkit, mainForm);
-    QWidget *window = toolkit.window();
-    QVERIFY(window);
-    auto *picLive = window->findChild<platform::PictureBox *>(QStringLiteral("picLive"));
-    auto *lstFolder = window->findChild<QListWidget *>(QStringLiteral("lstFolder"));
-    auto *lstFiles = window->findChild<QListWidget *>(QStringLiteral("lstFiles"));
+    Program program;
+    platform::Form form = program.mainForm.form();
+    for (platform::TimerLayout &timer : form.layout.timers)
+        timer.intervalMs /= speedUp;
+    testing::ModalWatch::instance().expect(testing::pressOk());
+    program.toolkit.open(std::move(form));
+    auto *picLive = program.control<platform::PictureBox>("picLive");
+    auto *lstFolder = program.control<QListWidget>("lstFolder");
+    auto *lstFiles = program.control<QListWidget>("lstFiles");
     QVERIFY(picLive && lstFolder && lstFiles);
-    QCOMPARE(picLive->contentsRect().size(), QSize(160, 100));
-    const QImage snapshot = testing::snapshotPicture();
-    QCOMPARE(snapshot.size(), QSize(160, 100));
+    const int scriptMs = 6500 / speedUp;
 
-    // The last file comes 2.5 s before the snapshot: the panel is still white.
-    QTRY_COMPARE_WITH_TIMEOUT(lstFiles->count(), 6, scriptTimeoutMs);
+    // The last file comes a whole screen-stage interval before the snapshot: the panel is still white.
+    QTRY_COMPARE_WITH_TIMEOUT(lstFiles->count(), 6, 4 * scriptMs);
     QCOMPARE(painted(picLive), testing::blankPanel());
 
-    QTRY_COMPARE_WITH_TIMEOUT(painted(picLive), snapshot, scriptTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(painted(picLive), testing::snapshotPicture(), 4 * scriptMs);
     QCOMPARE(rows(lstFolder), (QStringList{"asteroids", "games", "main", "science"}));
     QCOMPARE(lstFolder->currentRow(), 2);
     QCOMPARE(lstFolder->selectedItems(), QList<QListWidgetItem *>{lstFolder->item(2)});
@@ -72,6 +87,29 @@ void TestLiveScreen::playsTheScriptOnTheWindow()
                                           "g3       STR  13   #", "g4       STR  13   #", "guard22  PRGM 3446 *"}));
     QCOMPARE(lstFiles->currentRow(), 0);
     QCOMPARE(lstFiles->selectedItems(), QList<QListWidgetItem *>{lstFiles->item(0)});
+}
+
+void TestLiveScreen::panelKeepsWhatItShows_data()
+{
+    QTest::addColumn<bool>("snapshotShown");
+    QTest::newRow("white, before the screen stage") << false;
+    QTest::newRow("the snapshot") << true;
+}
+
+void TestLiveScreen::panelKeepsWhatItShows()
+{
+    QFETCH(bool, snapshotShown);
+    Program program;
+    testing::openMainWindow(program.toolkit, program.mainForm);
+    QWidget *window = program.window();
+    auto *picLive = program.control<platform::PictureBox>("picLive");
+    QVERIFY(picLive);
+    QCOMPARE(picLive->contentsRect().size(), QSize(160, 100));
+    if (snapshotShown)
+        program.toolkit.paintPicture(QStringLiteral("picLive"), program.toolkit.picture(QStringLiteral("Picture1")));
+    const QImage shown = snapshotShown ? testing::snapshotPicture() : testing::blankPanel();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(painted(picLive), shown);
 
     QWidget cover;
     const std::pair<const char *, std::function<void()>> disturbances[] = {
@@ -98,7 +136,7 @@ void TestLiveScreen::playsTheScriptOnTheWindow()
     for (const auto &[what, disturb] : disturbances) {
         disturb();
         QVERIFY2(QTest::qWaitForWindowExposed(window), what);
-        QVERIFY2(painted(picLive) == snapshot, what);
+        QVERIFY2(painted(picLive) == shown, what);
     }
 }
 
