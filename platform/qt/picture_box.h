@@ -14,7 +14,6 @@ public:
     PictureBox(const QImage &storedPicture, QSize outerSize, QWidget *parent);
 
     const QImage &storedPicture() const { return m_storedPicture; }
-    const QImage &canvas() const { return m_canvas; }
     void paintPicture(const QImage &picture);
 
 protected:
