@@ -2,8 +2,10 @@
 
 #include <QtGlobal>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 namespace quenwick::app {
 
@@ -12,16 +14,31 @@ namespace {
 constexpr const char *displayHint = "a display is needed: run it on a desktop, or under xvfb-run";
 
 QtMessageHandler previousHandler = nullptr;
+std::atomic<bool> starting = true;
 
-void fatalStartupHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+bool reportsLostDisplay(const QString &message)
 {
-    if (type != QtFatalMsg) {
-        previousHandler(type, context, message);
-        return;
-    }
-    std::fprintf(stderr, "QuenwickDEMO: cannot open a window (%s); %s.\n", qPrintable(message.section(u'\n', 0, 0)),
-                 displayHint);
+    return message.startsWith(QLatin1String("The Wayland connection"))
+           || message.startsWith(QLatin1String("The X11 connection broke"));
+}
+
+[[noreturn]] void exitWithOneLine(const QString &line)
+{
+    // The first thread to get here prints and exits; any other waits for the end.
+    static std::mutex exiting;
+    exiting.lock();
+    std::fprintf(stderr, "QuenwickDEMO: %s\n", qPrintable(line));
     std::_Exit(1);
+}
+
+void displayFailureHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && reportsLostDisplay(message))
+        exitWithOneLine(message);
+    if (type == QtFatalMsg && starting)
+        exitWithOneLine(QStringLiteral("cannot open a window (%1); %2.")
+                            .arg(message.section(u'\n', 0, 0), QLatin1String(displayHint)));
+    previousHandler(type, context, message);
 }
 
 } // namespace
@@ -39,14 +56,14 @@ QString missingDisplayReason()
     return {};
 }
 
-void exitCleanlyOnFatalStartupError()
+void exitCleanlyWhenTheDisplayFails()
 {
-    previousHandler = qInstallMessageHandler(fatalStartupHandler);
+    previousHandler = qInstallMessageHandler(displayFailureHandler);
 }
 
-void restoreDefaultMessageHandling()
+void startupFinished()
 {
-    qInstallMessageHandler(previousHandler);
+    starting = false;
 }
 
 } // namespace quenwick::app

@@ -8,9 +8,12 @@ namespace quenwick::app {
 // otherwise abort with a long message about platform plugins.
 QString missingDisplayReason();
 
-// From here until the window toolkit is up, a fatal start-up failure of Qt
-// prints one clear line and exits with status 1 instead of aborting.
-void exitCleanlyOnFatalStartupError();
-void restoreDefaultMessageHandling();
+// From here on, a lost display and a fatal start-up failure each end the
+// program with one clear line and status 1. Qt itself reports a lost display
+// connection and exits, but more than one of its threads may notice at once
+// and each would print the report.
+void exitCleanlyWhenTheDisplayFails();
+// The window toolkit is up: from now on a fatal message is Qt's own business.
+void startupFinished();
 
 } // namespace quenwick::app

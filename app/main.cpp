@@ -18,9 +18,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", qPrintable(reason));
         return 1;
     }
-    app::exitCleanlyOnFatalStartupError();
+    app::exitCleanlyWhenTheDisplayFails();
     QApplication application(argc, argv);
-    app::restoreDefaultMessageHandling();
+    app::startupFinished();
     QApplication::setApplicationName(QLatin1String(app::applicationTitle));
     QApplication::setApplicationVersion(QLatin1String(app::version));
     QApplication::setWindowIcon(QIcon(app::windowIcon));

@@ -28,7 +28,10 @@ wait_for() {
     done
     return 1
 }
-notice_title_set() { grep -q 'set_title("Quenwick DEMO")' "$work/stderr"; }
+# The trace shows the notice's window get its title, then its first picture. Qt
+# sets up its graphics between the two; cut off in the middle of that, it says
+# so in a line of its own before the one that matters here.
+notice_drawn() { sed -n '/set_title("Quenwick DEMO")/,$p' "$work/stderr" | grep -q 'attach(wl_buffer'; }
 exited() { ! kill -0 "$pid" 2>/dev/null; }
 
 case $kind in
@@ -50,7 +53,7 @@ wayland)
     # The protocol trace shows when the notice's window has its title.
     WAYLAND_DEBUG=client "$program" 2>"$work/stderr" &
     pid=$!
-    wait_for notice_title_set || fail "no notice"
+    wait_for notice_drawn || fail "no notice"
     server_pid=$WESTON_PID
     ;;
 esac
