@@ -1,6 +1,7 @@
 #include "qt_toolkit.h"
 
 #include "../program_ended.h"
+#include "dialog_font.h"
 #include "main_window.h"
 #include "picture_box.h"
 #include "text_box.h"
@@ -30,6 +31,9 @@ QtToolkit::~QtToolkit()
 void QtToolkit::open(Form form)
 {
     checkForm(form);
+    // The notice and any error box in the window's face too: one look, and one
+    // face fewer to load before the notice shows.
+    QApplication::setFont(dialogFont());
     m_dispatcher = std::make_unique<EventDispatcher>(std::move(form.handlers),
                                                      [this](const QString &message) { reportError(message); });
     m_window
