@@ -6,9 +6,9 @@
 //  (c) the cost of adding a 4,000-character answer to the log as it grows, by
 //      appending beside reading the whole log back and setting it again.
 
-#include "cpu_time.h"
 #include "modal_watch.h"
 #include "probe_rig.h"
+#include "process_stats.h"
 #include "pseudo_terminal.h"
 
 #include <QApplication>
@@ -19,16 +19,23 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
+#include <unistd.h>
+
 using namespace quenwick;
 using testing::ProbeRig;
-using testing::processCpuSeconds;
 using testing::WhenWaiting;
 
 namespace {
+
+double processCpuSeconds()
+{
+    return std::chrono::duration<double>(bench::cpuTime(::getpid())).count();
+}
 
 constexpr int silentMs = 3000;
 constexpr int latencyProbes = 100;
