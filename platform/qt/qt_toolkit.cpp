@@ -45,7 +45,7 @@ void QtToolkit::open(Form form)
         timer->setObjectName(layout.name);
         const QString event = eventName(layout.name, "Timer");
         QObject::connect(timer, &IntervalTimer::tick, m_window.get(),
-                         [this, event](IntervalTimer::Clock::time_point scheduled) { dispatchTick(event, scheduled); });
+                         [this, event](IntervalTimer::Clock::time_point counted) { dispatchTick(event, counted); });
         m_timers[layout.name] = timer;
         if (layout.enabled)
             armed.push_back(timer);
@@ -66,12 +66,12 @@ void QtToolkit::dispatch(const QString &event)
         m_dispatcher->dispatch(event);
 }
 
-void QtToolkit::dispatchTick(const QString &event, IntervalTimer::Clock::time_point scheduled)
+void QtToolkit::dispatchTick(const QString &event, IntervalTimer::Clock::time_point counted)
 {
     // Ticks can nest, inside a handler that processes events.
-    const auto outer = std::exchange(m_tickScheduled, scheduled);
+    const auto outer = std::exchange(m_tickCounted, counted);
     m_dispatcher->dispatch(event);
-    m_tickScheduled = outer;
+    m_tickCounted = outer;
 }
 
 QWidget *QtToolkit::window() const
@@ -116,7 +116,7 @@ void QtToolkit::setTimerEnabled(const QString &name, bool enabled)
     if (!enabled)
         t->stop();
     else if (!t->isActive())
-        t->start(m_tickScheduled.value_or(IntervalTimer::Clock::now()));
+        t->start(m_tickCounted.value_or(IntervalTimer::Clock::now()));
 }
 
 void QtToolkit::listAdd(const QString &list, const QString &item)

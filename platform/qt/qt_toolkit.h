@@ -55,7 +55,7 @@ public:
 private:
     template<typename Widget> Widget *control(const QString &name) const;
     IntervalTimer *timer(const QString &name) const;
-    void dispatchTick(const QString &event, IntervalTimer::Clock::time_point scheduled);
+    void dispatchTick(const QString &event, IntervalTimer::Clock::time_point counted);
     void reportError(const QString &message);
     void throwIfEnded() const;
 
@@ -66,7 +66,7 @@ private:
     // While a tick's handler runs: the time the tick counts as having come (its
     // deadline, or when it fired after a stall). A timer the handler enables
     // counts its first interval from then, as if the handler took no time.
-    std::optional<IntervalTimer::Clock::time_point> m_tickScheduled;
+    std::optional<IntervalTimer::Clock::time_point> m_tickCounted;
 };
 
 } // namespace quenwick::platform
