@@ -35,6 +35,10 @@ apt_get() { in_root apt-get -q -y -o Dpkg::Use-Pty=0 "$@"; }
 # The archive this machine's apt uses; debootstrap's own default otherwise.
 mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Identifier: Packages' 'Release: bookworm' 'Component: main' |
     head -n 1 || true)
+# Without the archive there is nothing to install from: one line, and a skip.
+if [ -n "$mirror" ] && ! wget -q --spider --tries=1 --timeout=30 "$mirror/dists/bookworm/Release"; then
+    skip "the Debian archive $mirror cannot be reached"
+fi
 echo "making a minimal Debian 12 root from ${mirror:-the default archive of debootstrap}"
 debootstrap --variant=minbase --cache-dir="$cache/debootstrap" bookworm "$root" ${mirror:+"$mirror"} >"$work/debootstrap.log" 2>&1 ||
     { tail -n 20 "$work/debootstrap.log"; fail "debootstrap could not make the root; its log is $work/debootstrap.log"; }
