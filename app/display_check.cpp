@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 namespace quenwick::app {
 
@@ -15,6 +16,17 @@ constexpr const char *displayHint = "a display is needed: run it on a desktop, o
 
 QtMessageHandler previousHandler = nullptr;
 std::atomic<bool> starting = true;
+
+// Messages while Qt starts, held back: when it cannot reach the display, the
+// platform plugin says why in a warning of its own before Qt's fatal message,
+// and the user is to get one line with that reason, not three.
+struct HeldMessage {
+    QtMsgType type;
+    QString category;
+    QString text;
+};
+std::mutex heldLock;
+std::vector<HeldMessage> held;
 
 bool reportsLostDisplay(const QString &message)
 {
@@ -35,9 +47,15 @@ void displayFailureHandler(QtMsgType type, const QMessageLogContext &context, co
 {
     if (type == QtWarningMsg && reportsLostDisplay(message))
         exitWithOneLine(message);
-    if (type == QtFatalMsg && starting)
-        exitWithOneLine(QStringLiteral("cannot open a window (%1); %2.")
-                            .arg(message.section(u'\n', 0, 0), QLatin1String(displayHint)));
+    if (starting) {
+        const std::lock_guard lock(heldLock);
+        if (type != QtFatalMsg) {
+            held.push_back({type, QString::fromLatin1(context.category), message});
+            return;
+        }
+        const QString why = held.empty() ? message.section(u'\n', 0, 0) : held.front().text;
+        exitWithOneLine(QStringLiteral("cannot open a window: %1; %2.").arg(why, QLatin1String(displayHint)));
+    }
     previousHandler(type, context, message);
 }
 
@@ -64,6 +82,12 @@ void exitCleanlyWhenTheDisplayFails()
 void startupFinished()
 {
     starting = false;
+    const std::lock_guard lock(heldLock);
+    for (const HeldMessage &message : held) {
+        const QByteArray category = message.category.toLatin1();
+        previousHandler(message.type, QMessageLogContext(nullptr, 0, nullptr, category.constData()), message.text);
+    }
+    held.clear();
 }
 
 } // namespace quenwick::app

@@ -70,4 +70,6 @@ echo "exit status $status; stderr without the protocol trace:"
 cat "$work/messages"
 [ "$status" -eq 1 ] || fail "exit status $status, not 1"
 [ "$(wc -l <"$work/messages")" -eq 1 ] || fail "not one line"
-grep -qiE 'X11|Wayland' "$work/messages" || fail "the line does not name the display server"
+# The program's own line, not Qt's report of the same thing.
+grep -qE '^QuenwickDEMO: .*(X11|Wayland)' "$work/messages" ||
+    fail "the line is not the program's own (QuenwickDEMO: ...) naming the display server"
