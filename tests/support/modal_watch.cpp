@@ -1,12 +1,32 @@
 #include "modal_watch.h"
 
+#include "platform/qt/qt_toolkit.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QTest>
 
 #include <cstdio>
 
 namespace quenwick::testing {
+
+namespace {
+// A message box shown without blocking the window while the test waits for a
+// modal one: the user could go on with the window behind it. Error boxes are
+// meant to leave the window usable.
+QWidget *boxThatIsNotModal()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<QMessageBox *>(widget);
+        if (box && box->isVisible() && !box->isModal()
+            && box->objectName() != QLatin1String(platform::QtToolkit::errorBoxName))
+            return box;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 ModalWatch &ModalWatch::instance()
 {
@@ -29,6 +49,14 @@ void ModalWatch::expect(Answer answer)
 void ModalWatch::poll()
 {
     QWidget *box = QApplication::activeModalWidget();
+    if (!box && !m_expected.empty()) {
+        box = boxThatIsNotModal();
+        if (box && box != m_lastHandled) {
+            ++m_unexpected;
+            const QString fault = QStringLiteral("the box \"%1\" is not modal").arg(box->windowTitle());
+            QTest::qFail(qPrintable(fault), __FILE__, __LINE__);
+        }
+    }
     if (!box || box == m_lastHandled || !box->isVisible())
         return;
     m_lastHandled = box;
