@@ -2,12 +2,11 @@
 // scripted event, its nominal time from the window being shown and how far the
 // runs strayed from it. The script is meant to keep within 10 ms on an idle machine.
 
-#include "app/main_form.h"
 #include "demo/demo_entries.h"
-#include "link/qt_serial_port.h"
 #include "platform/qt/interval_timer.h"
 #include "platform/qt/picture_box.h"
-#include "platform/qt/qt_toolkit.h"
+#include "qt_program.h"
+#include "statistics.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -85,7 +84,7 @@ public:
     {
         QTimer::singleShot(runTimeout, &m_loop, &QEventLoop::quit);
         m_noticeAnswer.start();
-        m_toolkit.open(m_mainForm.form());
+        m_program.toolkit.open(m_program.mainForm.form());
         m_loop.exec();
         return m_times;
     }
@@ -132,17 +131,8 @@ private:
     QObject *m_picLive = nullptr;
     std::map<QString, double> m_times;
     QTimer m_noticeAnswer;
-    platform::QtToolkit m_toolkit;
-    link::QtSerialPort m_neverOpened;
-    app::MainForm m_mainForm{m_toolkit, m_neverOpened};
+    testing::QtProgram m_program;
 };
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 // The deviation furthest from zero, with its sign.
 double furthest(const std::vector<double> &values)
@@ -183,7 +173,7 @@ int main(int argc, char *argv[])
             continue;
         }
         std::printf("%-22s %8lld %+8.2f %+8.2f %3d/%d\n", qPrintable(event.label), qlonglong(event.nominal.count()),
-                    median(seen), furthest(seen), int(seen.size()), runs);
+                    bench::median(seen), furthest(seen), int(seen.size()), runs);
     }
     return 0;
 }

@@ -3,13 +3,10 @@
 // window being covered, hidden and minimized. The script's timeline itself is
 // checked on the virtual clock (demo_script) and measured by the benchmark.
 
-#include "app/main_form.h"
-#include "link/qt_serial_port.h"
 #include "modal_watch.h"
-#include "open_window.h"
 #include "panel_pictures.h"
 #include "platform/qt/picture_box.h"
-#include "platform/qt/qt_toolkit.h"
+#include "qt_program.h"
 #include "test_main.h"
 
 #include <QListWidget>
@@ -23,18 +20,6 @@ namespace {
 
 // The script's timers run this many times faster here: the wiring is the same.
 constexpr int speedUp = 5;
-
-struct Program {
-    platform::QtToolkit toolkit;
-    link::QtSerialPort neverOpened;
-    app::MainForm mainForm{toolkit, neverOpened};
-
-    QWidget *window() const { return toolkit.window(); }
-    template<typename Widget> Widget *control(const char *name) const
-    {
-        return window()->findChild<Widget *>(QLatin1String(name));
-    }
-};
 
 // What the panel really paints inside its border, not just what it keeps.
 QImage painted(platform::PictureBox *box)
@@ -63,7 +48,7 @@ private slots:
 
 void TestLiveScreen::timersDriveTheListsAndThePanel()
 {
-    Program program;
+    testing::QtProgram program;
     platform::Form form = program.mainForm.form();
     for (platform::TimerLayout &timer : form.layout.timers)
         timer.intervalMs /= speedUp;
@@ -99,8 +84,8 @@ void TestLiveScreen::panelKeepsWhatItShows_data()
 void TestLiveScreen::panelKeepsWhatItShows()
 {
     QFETCH(bool, snapshotShown);
-    Program program;
-    testing::openMainWindow(program.toolkit, program.mainForm);
+    testing::QtProgram program;
+    program.open();
     QWidget *window = program.window();
     auto *picLive = program.control<platform::PictureBox>("picLive");
     QVERIFY(picLive);

@@ -3,14 +3,11 @@
 // window's own face, each frame's border runs through its caption and around
 // the controls laid in it, and the snapshot's pixels all come out the same size.
 
-#include "app/main_form.h"
-#include "link/qt_serial_port.h"
-#include "open_window.h"
 #include "panel_pictures.h"
 #include "platform/qt/captioned_frame.h"
 #include "platform/qt/dialog_font.h"
 #include "platform/qt/picture_box.h"
-#include "platform/qt/qt_toolkit.h"
+#include "qt_program.h"
 #include "test_main.h"
 
 #include <QLabel>
@@ -28,12 +25,6 @@
 using namespace quenwick;
 
 namespace {
-
-struct Program {
-    platform::QtToolkit toolkit;
-    link::QtSerialPort neverOpened;
-    app::MainForm mainForm{toolkit, neverOpened};
-};
 
 QString nameOf(const QObject *control)
 {
@@ -165,15 +156,15 @@ private slots:
 private:
     // As the window was built, before any test changed it.
     QFont m_windowFont;
-    QMainWindow *window() const { return static_cast<QMainWindow *>(m_program->toolkit.window()); }
+    QMainWindow *window() const { return m_program->window(); }
 
-    std::unique_ptr<Program> m_program;
+    std::unique_ptr<testing::QtProgram> m_program;
 };
 
 void TestWindowLook::initTestCase()
 {
-    m_program = std::make_unique<Program>();
-    testing::openMainWindow(m_program->toolkit, m_program->mainForm);
+    m_program = std::make_unique<testing::QtProgram>();
+    m_program->open();
     QVERIFY(QTest::qWaitForWindowExposed(window()));
     m_windowFont = window()->font();
     qInfo("device pixel ratio %.2f, platform %s", window()->devicePixelRatioF(),
