@@ -36,7 +36,7 @@ apt_get() { in_root apt-get -q -y -o Dpkg::Use-Pty=0 "$@"; }
 mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Identifier: Packages' 'Release: bookworm' 'Component: main' |
     head -n 1 || true)
 # Without the archive there is nothing to install from: one line, and a skip.
-if [ -n "$mirror" ] && ! wget -q --spider --tries=1 --timeout=30 "$mirror/dists/bookworm/Release"; then
+if [ -n "$mirror" ] && ! wget -q --spider --tries=1 --timeout=30 "${mirror%/}/dists/bookworm/Release"; then
     skip "the Debian archive $mirror cannot be reached"
 fi
 echo "making a minimal Debian 12 root from ${mirror:-the default archive of debootstrap}"
