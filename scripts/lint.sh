@@ -8,5 +8,7 @@ sources() { find "$@" -name '*.cpp' -o -name '*.h' | sort; }
 sources app demo link platform tests bench | xargs clang-format --dry-run --Werror
 # The program's own sources; tests and benchmarks are held to the format only.
 cmake --preset release >/dev/null
-sources app demo link platform | grep '\.cpp$' | xargs -P "$(nproc)" -n 4 clang-tidy -p build/release --quiet
+# clang-tidy counts the warnings it found in system headers and did not show: noise.
+sources app demo link platform | grep '\.cpp$' | xargs -P "$(nproc)" -n 4 clang-tidy -p build/release --quiet 2>&1 |
+    { grep -Ev '^[0-9]+ warnings? generated\.$' || true; }
 echo "lint: clean"
