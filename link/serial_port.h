@@ -18,7 +18,9 @@ struct LinkError : std::runtime_error {
 
 // The serial operations the link probe relies on. Port number, line settings and
 // input length are set while the port is closed and take effect at the next open
-// and read. Every operation that can fail throws LinkError.
+// and read. Opening discards what reached the line before; nothing received
+// after that is discarded while the port stays open. Every operation that can
+// fail throws LinkError; the queries change nothing.
 class SerialPort {
 public:
     virtual ~SerialPort() = default;
@@ -34,14 +36,15 @@ public:
 
     // Hands the bytes to the line and returns at once; they leave meanwhile.
     virtual void setOutput(const QByteArray &bytes) = 0;
-    // Bytes of the last output still to leave; 0 once all have left. Throws if
-    // they cannot leave in the time the line needs for them, or the line hung up.
-    // Input that came before they left is discarded once they have.
-    virtual int outBufferCount() = 0;
-    // Received bytes waiting to be read. Throws if the line was lost meanwhile.
-    virtual int inBufferCount() = 0;
+    // Bytes of the last output that have not left yet.
+    virtual int outBufferCount() const = 0;
+    // Received bytes waiting to be read.
+    virtual int inBufferCount() const = 0;
     // Removes and returns the waiting bytes (up to the input length).
     virtual QByteArray input() = 0;
+    // Throws if the open line was lost, or if output has not left in the time
+    // the line needs for it (the far end holds the line).
+    virtual void checkLine() const = 0;
 };
 
 } // namespace quenwick::link

@@ -4,7 +4,7 @@
 
 #include "app/main_form.h"
 #include "demo/demo_entries.h"
-#include "link/qt_serial_port.h"
+#include "link/system/system_serial_port.h"
 #include "platform/qt/interval_timer.h"
 #include "platform/qt/picture_box.h"
 #include "platform/qt/qt_toolkit.h"
@@ -133,7 +133,7 @@ private:
     std::map<QString, double> m_times;
     QTimer m_noticeAnswer;
     platform::QtToolkit m_toolkit;
-    link::QtSerialPort m_neverOpened;
+    link::SystemSerialPort m_neverOpened;
     app::MainForm m_mainForm{m_toolkit, m_neverOpened};
 };
 

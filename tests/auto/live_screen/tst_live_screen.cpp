@@ -4,7 +4,7 @@
 // checked on the virtual clock (demo_script) and measured by the benchmark.
 
 #include "app/main_form.h"
-#include "link/qt_serial_port.h"
+#include "link/system/system_serial_port.h"
 #include "modal_watch.h"
 #include "open_window.h"
 #include "panel_pictures.h"
@@ -26,7 +26,7 @@ constexpr int speedUp = 5;
 
 struct Program {
     platform::QtToolkit toolkit;
-    link::QtSerialPort neverOpened;
+    link::SystemSerialPort neverOpened;
     app::MainForm mainForm{toolkit, neverOpened};
 
     QWidget *window() const { return toolkit.window(); }

@@ -4,7 +4,7 @@
 // the controls laid in it, and the snapshot's pixels all come out the same size.
 
 #include "app/main_form.h"
-#include "link/qt_serial_port.h"
+#include "link/system/system_serial_port.h"
 #include "open_window.h"
 #include "panel_pictures.h"
 #include "platform/qt/captioned_frame.h"
@@ -31,7 +31,7 @@ namespace {
 
 struct Program {
     platform::QtToolkit toolkit;
-    link::QtSerialPort neverOpened;
+    link::SystemSerialPort neverOpened;
     app::MainForm mainForm{toolkit, neverOpened};
 };
 

@@ -1,28 +1,24 @@
 #pragma once
 
-#include "line_settings.h"
-#include "port_claim.h"
-#include "serial_port.h"
+#include "link/serial_port.h"
+#include "serial_device.h"
 
 #include <QDeadlineTimer>
-#include <QSerialPort>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace quenwick::link {
 
-// Port number n is COMn on Windows and /dev/ttyS(n-1) elsewhere.
-QString systemPortName(int port);
-
-// The serial operations on Qt Serial Port.
-class QtSerialPort final : public SerialPort {
+// The serial operations on the system's own serial ports.
+class SystemSerialPort final : public SerialPort {
 public:
     using PortNamer = std::function<QString(int port)>;
 
     // Tests name a pseudo-terminal instead of the machine's own ports, and a lock
     // directory of their own.
-    explicit QtSerialPort(PortNamer portName = systemPortName, QString lockDirectory = systemLockDirectory());
+    explicit SystemSerialPort(PortNamer portName = systemPortName, QString lockDirectory = systemLockDirectory());
 
     void setCommPort(int port) override;
     void setSettings(const QString &settings) override;
@@ -30,26 +26,21 @@ public:
     bool portOpen() const override;
     void setPortOpen(bool open) override;
     void setOutput(const QByteArray &bytes) override;
-    int outBufferCount() override;
-    int inBufferCount() override;
+    int outBufferCount() const override;
+    int inBufferCount() const override;
     QByteArray input() override;
+    void checkLine() const override;
 
 private:
     QString portLabel() const;
-    void requireOpen(const char *operation) const;
-    [[noreturn]] void abandonSend(const QString &why);
-    void closePort();
-    void onError(QSerialPort::SerialPortError error);
+    SerialDevice &device(const char *operation) const;
 
     PortNamer m_portName;
     QString m_lockDirectory;
     int m_commPort = 1;
-    LineSettings m_settings;
     int m_inputLen = 0;
-    QSerialPort m_port;
-    PortClaim m_claim;
-    QString m_lineLost; // why the open line died, until a send or read reports it
-    qsizetype m_sending = 0; // size of the output still leaving, 0 when none
+    std::unique_ptr<SerialDevice> m_device; // null while closed
+    qsizetype m_sent = 0; // size of the last output
     int m_sendLimitMs = 0;
     QDeadlineTimer m_sendDeadline;
     // The system tells nobody when output has left the wire: while some is
