@@ -107,10 +107,9 @@ WhenWaiting::WhenWaiting(const ProbeRig &rig, std::function<void()> action)
         const QString added = rig.log().mid(logged);
         if (added != waitingLine) {
             // A misspelt marker would leave the test waiting for ever: end the probe now.
-            QTest::qFail(
-                qPrintable(
-                    QStringLiteral("the probe logged \"%1\" where it waits, not \"%2\"").arg(added, waitingLine)),
-                __FILE__, __LINE__);
+            QTest::qFail(qPrintable(QStringLiteral("the probe logged \"%1\" where it waits, not \"%2\"")
+                                        .arg(added.trimmed(), waitingLine.trimmed())),
+                         __FILE__, __LINE__);
             rig.exitAction()->trigger();
             return;
         }

@@ -306,20 +306,28 @@ void TestLinkProbe::holdsItsClaimWhileItHasThePort()
     QVERIFY(other >= 0);
     const auto closeOther = qScopeGuard([&] { ::close(other); });
     const QByteArray lockPath = QFile::encodeName(rig.lockFilePath());
+    bool flockHeld = false;
+    bool exclusiveSet = false;
+    bool lockFileHeld = false;
+    QByteArray lockFile;
     WhenWaiting farEnd(rig, [&] {
         rig.takeMessage();
-        QVERIFY2(::flock(other, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK, "the probe holds no flock");
-        QVERIFY2(exclusive(other), "the probe has not set exclusive mode");
+        flockHeld = ::flock(other, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        exclusiveSet = exclusive(other);
         const int lock = ::open(lockPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        lockFileHeld = lock < 0 && errno == EEXIST;
         if (lock >= 0)
             ::close(lock);
-        QVERIFY2(lock < 0 && errno == EEXIST, "the probe holds no lock file");
-        QCOMPARE(pathState(rig.lockFilePath()),
-                 "100000:" + QByteArray::number(QCoreApplication::applicationPid()).rightJustified(10, ' ') + '\n');
+        lockFile = pathState(rig.lockFilePath());
         rig.pty.write("ok");
     });
     QVERIFY(rig.probe());
     QVERIFY(farEnd.ran());
+    QVERIFY2(flockHeld, "the probe holds no flock");
+    QVERIFY2(exclusiveSet, "the probe has not set exclusive mode");
+    QVERIFY2(lockFileHeld, "the probe holds no lock file");
+    QCOMPARE(lockFile,
+             "100000:" + QByteArray::number(QCoreApplication::applicationPid()).rightJustified(10, ' ') + '\n');
     QCOMPARE(rig.log(), waitingLine + receivingLine + QStringLiteral("ok\r\n"));
     QCOMPARE(pathState(rig.lockFilePath()), QByteArray("absent"));
     QVERIFY(!exclusive(other));
