@@ -7,7 +7,6 @@
 #include <QTimer>
 
 #include <functional>
-#include <memory>
 
 namespace quenwick::link {
 
@@ -15,20 +14,18 @@ namespace quenwick::link {
 class SystemSerialPort final : public SerialPort {
 public:
     using PortNamer = std::function<QString(int port)>;
-
-    // Tests name a pseudo-terminal instead of the machine's own ports, and a lock
-    // directory of their own.
+    // Tests name a pseudo-terminal instead, and a lock directory of their own.
     explicit SystemSerialPort(PortNamer portName = systemPortName, QString lockDirectory = systemLockDirectory());
 
     void setCommPort(int port) override;
     void setSettings(const QString &settings) override;
-    void setInputLen(int length) override;
-    bool portOpen() const override;
+    void setInputLen(int length) override { m_inputLen = std::max(length, 0); }
+    bool portOpen() const override { return m_device != nullptr; }
     void setPortOpen(bool open) override;
     void setOutput(const QByteArray &bytes) override;
     int outBufferCount() const override;
     int inBufferCount() const override;
-    QByteArray input() override;
+    QByteArray input() override { return device("read").take(m_inputLen); }
     void checkLine() const override;
 
 private:
@@ -41,10 +38,9 @@ private:
     int m_inputLen = 0;
     std::unique_ptr<SerialDevice> m_device; // null while closed
     qsizetype m_sent = 0; // size of the last output
-    int m_sendLimitMs = 0;
     QDeadlineTimer m_sendDeadline;
-    // The system tells nobody when output has left the wire: while some is
-    // leaving, this wakes the waiting event loop to look.
+    // Nothing tells when output has left the wire: while some is leaving, this
+    // wakes the waiting event loop to look.
     QTimer m_sendWatch;
 };
 

@@ -30,11 +30,6 @@ QString systemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-bool processAlive(pid_t pid)
-{
-    return ::kill(pid, 0) == 0 || errno == EPERM; // EPERM: another user's
-}
-
 // Why the lock file that exists keeps us off the port; empty once it has gone.
 QString checkLockFile(const QString &lockFile)
 {
@@ -55,14 +50,14 @@ QString checkLockFile(const QString &lockFile)
         return QStringLiteral("its lock file %1 cannot be read (%2)").arg(lockFile, systemError(error));
     content.truncate(got);
     const std::optional<pid_t> owner = lockFileOwner(content);
-    if (owner && *owner != ::getpid() && processAlive(*owner))
+    if (owner && *owner != ::getpid() && (::kill(*owner, 0) == 0 || errno == EPERM)) // EPERM: another user's
         return QStringLiteral("it is in use by process %1, which holds its lock file %2").arg(*owner).arg(lockFile);
     if (!owner && std::time(nullptr) - status.st_mtime < lockWriteSeconds)
         return QStringLiteral("another program is taking it (its lock file %1 is being written)").arg(lockFile);
     if (!owner)
         return QStringLiteral("its lock file %1 names no running process; remove it if no program is using the port")
             .arg(lockFile);
-    // Left by a program that has ended. Removed only if it is still the file just read.
+    // Left by a program that has ended; removed only if it is still the file just read.
     struct stat now { };
     if (::lstat(path.constData(), &now) == 0 && now.st_ino == status.st_ino && now.st_dev == status.st_dev
         && ::unlink(path.constData()) != 0 && errno != ENOENT)
@@ -75,14 +70,13 @@ public:
     UnixSerialDevice(int fd, QString lockFile)
         : m_fd(fd)
         , m_lockFile(std::move(lockFile))
-        , m_readable(fd, QSocketNotifier::Read)
-        , m_writable(fd, QSocketNotifier::Write)
     {
         m_writable.setEnabled(false);
         QObject::connect(&m_readable, &QSocketNotifier::activated, [this] { readWaiting(); });
         QObject::connect(&m_writable, &QSocketNotifier::activated, [this] { writeUnsent(); });
     }
-
+    UnixSerialDevice(const UnixSerialDevice &) = delete;
+    UnixSerialDevice &operator=(const UnixSerialDevice &) = delete;
     ~UnixSerialDevice() override
     {
         m_readable.setEnabled(false);
@@ -93,8 +87,6 @@ public:
         if (!m_lockFile.isEmpty())
             ::unlink(QFile::encodeName(m_lockFile).constData());
     }
-    UnixSerialDevice(const UnixSerialDevice &) = delete;
-    UnixSerialDevice &operator=(const UnixSerialDevice &) = delete;
 
     void write(const QByteArray &bytes) override
     {
@@ -166,8 +158,8 @@ private:
 
     int m_fd;
     QString m_lockFile; // ours to remove; empty if none
-    QSocketNotifier m_readable;
-    QSocketNotifier m_writable;
+    QSocketNotifier m_readable{m_fd, QSocketNotifier::Read};
+    QSocketNotifier m_writable{m_fd, QSocketNotifier::Write};
     QByteArray m_received;
     QByteArray m_unsent;
     QString m_lost;
@@ -191,7 +183,7 @@ QString systemLockDirectory()
 
 void setProbeLine(termios &line)
 {
-    ::cfmakeraw(&line); // reads wait for one byte, which O_NONBLOCK turns into EAGAIN
+    ::cfmakeraw(&line); // a read waits for a byte, which O_NONBLOCK turns into EAGAIN
     line.c_cflag &= ~tcflag_t(CSIZE | PARENB | CSTOPB | CRTSCTS);
     line.c_cflag |= CS8 | CLOCAL | CREAD;
     line.c_iflag &= ~tcflag_t(IXON | IXOFF | IXANY);
@@ -201,15 +193,13 @@ void setProbeLine(termios &line)
 
 std::optional<pid_t> lockFileOwner(const QByteArray &content)
 {
-    // A binary PID has zero high bytes; an ASCII one has none.
-    if (content.size() == qsizetype(sizeof(pid_t)) && content.contains('\0')) {
-        pid_t pid = 0;
-        std::memcpy(&pid, content.constData(), sizeof pid);
-        return pid > 0 ? std::optional(pid) : std::nullopt;
-    }
+    pid_t pid = 0;
     bool isNumber = false;
-    const int pid = content.simplified().split(' ').value(0).toInt(&isNumber);
-    return isNumber && pid > 0 ? std::optional(pid_t(pid)) : std::nullopt;
+    if (content.size() == qsizetype(sizeof pid) && content.contains('\0')) // a binary PID's high bytes are zero
+        std::memcpy(&pid, content.constData(), sizeof pid);
+    else if (const int ascii = content.simplified().split(' ').value(0).toInt(&isNumber); isNumber)
+        pid = ascii;
+    return pid > 0 ? std::optional(pid) : std::nullopt;
 }
 
 QString takeLockFile(const QString &lockFile, bool &taken)
@@ -218,7 +208,7 @@ QString takeLockFile(const QString &lockFile, bool &taken)
     const QByteArray path = QFile::encodeName(lockFile);
     for (int attempt = 0; attempt < 3; ++attempt) {
         const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0 && errno == ENOENT)
+        if (fd < 0 && errno == ENOENT) // no lock directory: no program here keeps lock files
             return {};
         if (fd < 0 && errno != EEXIST)
             return QStringLiteral("its lock file %1 cannot be created (%2)").arg(lockFile, systemError(errno));
@@ -258,20 +248,18 @@ std::unique_ptr<SerialDevice> openSerialDevice(const QString &path, const QStrin
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     const QString soleUse = QStringLiteral("another program has opened it for its sole use (if none has it open, one "
                                            "that ended left it in exclusive mode)");
-    if (fd < 0 && errno == EBUSY)
-        throw refuse(soleUse);
     if (fd < 0)
-        throw refuse(QStringLiteral("%1. Check that the port exists, that the link cable is plugged in and that this "
-                                    "user may open it (on Linux, membership of the dialout group)")
-                         .arg(systemError(errno)));
+        throw refuse(errno == EBUSY ? soleUse
+                                    : QStringLiteral("%1. Check that the port exists, that the link cable is plugged "
+                                                     "in and that this user may open it (on Linux, membership of "
+                                                     "the dialout group)")
+                                          .arg(systemError(errno)));
     auto closeDevice = qScopeGuard([fd] { ::close(fd); });
-    int exclusive = 0;
 #if defined(TIOCGEXCL)
-    if (::ioctl(fd, TIOCGEXCL, &exclusive) != 0)
-        exclusive = 0;
-#endif
-    if (exclusive != 0) // opened all the same, by a privileged user
+    int exclusive = 0; // a privileged user opens the device all the same
+    if (::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0)
         throw refuse(soleUse);
+#endif
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
         throw refuse(errno == EWOULDBLOCK ? QStringLiteral("another program holds a lock (flock) on it")
                                           : QStringLiteral("it cannot be locked (%1)").arg(systemError(errno)));

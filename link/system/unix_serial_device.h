@@ -13,13 +13,12 @@ namespace quenwick::link {
 void setProbeLine(termios &line);
 
 // The process a lock file names, in the forms serial programs write: "%10d\n",
-// the PID alone or followed by more ("12345 minicom root", Qt's lines), or the
-// PID as a binary integer.
+// the PID alone or with more after it, or the PID as a binary integer.
 std::optional<pid_t> lockFileOwner(const QByteArray &content);
 
 // Creates `lockFile` for this process, first clearing one whose process is gone;
 // returns why the port is not ours, or an empty string. `taken` tells whether the
-// file is now ours to remove: with no lock directory, no program keeps lock files.
+// file is ours to remove: with no lock directory, no program keeps lock files.
 QString takeLockFile(const QString &lockFile, bool &taken);
 
 } // namespace quenwick::link

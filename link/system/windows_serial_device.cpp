@@ -7,14 +7,14 @@ namespace quenwick::link {
 
 namespace {
 
-// Windows opens a port for one program at a time by itself: no lock files.
+// Windows keeps a port to one program at a time by itself: no lock files.
 class WindowsSerialDevice final : public SerialDevice {
 public:
     explicit WindowsSerialDevice(const QString &name)
         : m_port(name)
     {
+        // A dead line keeps reporting errors: the first says why, and closing stops the rest.
         QObject::connect(&m_port, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError error) {
-            // A dead line keeps reporting errors: the first says why, and closing stops the rest.
             if (error == QSerialPort::ResourceError || error == QSerialPort::ReadError
                 || error == QSerialPort::WriteError) {
                 m_lost = m_port.errorString();
@@ -22,31 +22,18 @@ public:
             }
         });
     }
-
-    ~WindowsSerialDevice() override { m_port.clear(QSerialPort::Output); }
     WindowsSerialDevice(const WindowsSerialDevice &) = delete;
     WindowsSerialDevice &operator=(const WindowsSerialDevice &) = delete;
+    ~WindowsSerialDevice() override { m_port.clear(QSerialPort::Output); }
 
-    bool open()
-    {
-        m_port.setBaudRate(300);
-        m_port.setDataBits(QSerialPort::Data8);
-        m_port.setParity(QSerialPort::NoParity);
-        m_port.setStopBits(QSerialPort::OneStop);
-        m_port.setFlowControl(QSerialPort::NoFlowControl);
-        return m_port.open(QIODevice::ReadWrite) && m_port.clear(QSerialPort::Input);
-    }
+    QSerialPort m_port;
+    QString m_lost;
 
-    QString errorString() const { return m_port.errorString(); }
     void write(const QByteArray &bytes) override { m_port.write(bytes); }
     qint64 unsent() const override { return m_port.bytesToWrite(); }
     qint64 received() const override { return m_port.bytesAvailable(); }
     QByteArray take(qint64 limit) override { return limit > 0 ? m_port.read(limit) : m_port.readAll(); }
     QString lost() const override { return m_lost; }
-
-private:
-    QSerialPort m_port;
-    QString m_lost;
 };
 
 } // namespace
@@ -64,10 +51,12 @@ QString systemLockDirectory()
 std::unique_ptr<SerialDevice> openSerialDevice(const QString &path, const QString &, const QString &portLabel)
 {
     auto device = std::make_unique<WindowsSerialDevice>(path);
-    if (!device->open())
+    QSerialPort &port = device->m_port;
+    port.setBaudRate(300); // and Qt's defaults: 8 data bits, no parity, 1 stop bit, no flow control
+    if (!port.open(QIODevice::ReadWrite) || !port.clear(QSerialPort::Input))
         throw LinkError(QStringLiteral("Cannot open %1: %2. Check that the port exists, that the link cable is "
                                        "plugged in and that no other program holds the port.")
-                            .arg(portLabel, device->errorString()));
+                            .arg(portLabel, port.errorString()));
     return device;
 }
 
