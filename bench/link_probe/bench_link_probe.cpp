@@ -15,7 +15,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
@@ -26,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace quenwick;
@@ -99,6 +102,9 @@ double busyLoopSilentCpu(double &wallMs)
 std::vector<double> answerLatencies(int delayMs, int &lost)
 {
     testing::LineRig rig;
+    // Between probes no one has the line open, and the far end would read a hang-up.
+    const int keepOpen = ::open(QFile::encodeName(rig.portPath).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const auto closeLine = qScopeGuard([keepOpen] { ::close(keepOpen); });
     QElapsedTimer clock;
     clock.start();
     qint64 lastLogChangeNs = 0;

@@ -109,7 +109,7 @@ public:
     QByteArray take(qint64 limit) override
     {
         readWaiting();
-        const QByteArray taken = limit > 0 ? m_received.left(limit) : m_received;
+        QByteArray taken = limit > 0 ? m_received.left(limit) : m_received;
         m_received.remove(0, taken.size());
         return taken;
     }
