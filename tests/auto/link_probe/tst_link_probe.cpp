@@ -118,6 +118,7 @@ private slots:
     void inputBeforeTheMessageIsNotTheAnswer();
     void holdsItsClaimWhileItHasThePort();
     void staleLockFileIsCleared();
+    void withoutALockDirectoryTheOtherClaimsHold();
     void lineFaultGivesErrorAndSendsNothing_data();
     void lineFaultGivesErrorAndSendsNothing();
     void hangUpWhileWaitingGivesError();
@@ -330,8 +331,8 @@ void TestLinkProbe::holdsItsClaimWhileItHasThePort()
              "100000:" + QByteArray::number(QCoreApplication::applicationPid()).rightJustified(10, ' ') + '\n');
     QCOMPARE(rig.log(), waitingLine + receivingLine + QStringLiteral("ok\r\n"));
     QCOMPARE(pathState(rig.lockFilePath()), QByteArray("absent"));
-    QVERIFY(!exclusive(other));
-    QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), 0);
+    QVERIFY2(!exclusive(other), "the probe left the line in exclusive mode");
+    QVERIFY2(::flock(other, LOCK_EX | LOCK_NB) == 0, "the probe left its flock");
 }
 
 void TestLinkProbe::staleLockFileIsCleared()
@@ -349,6 +350,29 @@ void TestLinkProbe::staleLockFileIsCleared()
     QCOMPARE(rig.errors(), QStringList());
     QCOMPARE(rig.log(), waitingLine + receivingLine + QStringLiteral("ok\r\n"));
     QCOMPARE(pathState(rig.lockFilePath()), QByteArray("absent"));
+}
+
+void TestLinkProbe::withoutALockDirectoryTheOtherClaimsHold()
+{
+    // Where the lock directory does not exist, no program on the machine keeps
+    // lock files there: the probe runs on its flock and exclusive mode alone.
+    LineRig rig;
+    QVERIFY(QDir(rig.lockDirectory.path()).removeRecursively());
+    const auto restore = qScopeGuard([&] { QDir().mkdir(rig.lockDirectory.path()); });
+    const int other = openLine(rig.portPath);
+    QVERIFY(other >= 0);
+    const auto closeOther = qScopeGuard([&] { ::close(other); });
+    bool flockHeld = false;
+    WhenWaiting farEnd(rig, [&] {
+        rig.takeMessage();
+        flockHeld = ::flock(other, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        rig.pty.write("ok");
+    });
+    QVERIFY(rig.probe());
+    QVERIFY2(rig.errors().isEmpty(), qPrintable(rig.errors().join(u'\n')));
+    QCOMPARE(rig.log(), waitingLine + receivingLine + QStringLiteral("ok\r\n"));
+    QVERIFY2(flockHeld, "the probe holds no flock");
+    QVERIFY(!QFileInfo::exists(rig.lockDirectory.path()));
 }
 
 void TestLinkProbe::lineFaultGivesErrorAndSendsNothing_data()
