@@ -24,7 +24,11 @@ public:
     }
     WindowsSerialDevice(const WindowsSerialDevice &) = delete;
     WindowsSerialDevice &operator=(const WindowsSerialDevice &) = delete;
-    ~WindowsSerialDevice() override { m_port.clear(QSerialPort::Output); }
+    ~WindowsSerialDevice() override
+    {
+        if (m_port.isOpen())
+            m_port.clear(QSerialPort::Output); // on a stopped line it would hold up the close
+    }
 
     QSerialPort m_port;
     QString m_lost;
