@@ -245,9 +245,9 @@ std::unique_ptr<SerialDevice> openSerialDevice(const QString &path, const QStrin
             ::unlink(QFile::encodeName(lockFile).constData());
     });
 
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     const QString soleUse = QStringLiteral("another program has opened it for its sole use (if none has it open, one "
                                            "that ended left it in exclusive mode)");
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         throw refuse(errno == EBUSY ? soleUse
                                     : QStringLiteral("%1. Check that the port exists, that the link cable is plugged "
