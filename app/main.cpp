@@ -1,6 +1,6 @@
 #include "display_check.h"
 #include "identity.h"
-#include "link/qt_serial_port.h"
+#include "link/system/system_serial_port.h"
 #include "main_form.h"
 #include "platform/qt/qt_toolkit.h"
 #include "platform/qt/termination_signals.h"
@@ -26,7 +26,7 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(app::windowIcon));
 
     platform::QtToolkit toolkit;
-    link::QtSerialPort serialPort;
+    link::SystemSerialPort serialPort;
     app::MainForm mainForm(toolkit, serialPort);
     // A logout, kill or Ctrl+C in the terminal ends the program as closing its
     // window does: a probe under way releases its port and lock file.

@@ -60,18 +60,22 @@ void LinkProbe::exchangeProbeMessage()
     // The window keeps working while the message leaves: at 300 baud that takes
     // over a tenth of a second, and a stopped line holds it until the port gives up.
     m_serialPort.setOutput(probeMessage);
-    while (m_serialPort.outBufferCount() > 0)
+    while (m_serialPort.outBufferCount() > 0) {
+        m_serialPort.checkLine();
         m_toolkit.waitForEvents();
-    m_serialPort.setPortOpen(false);
+    }
+    // The port stays open until the answer is read: closing and opening it again
+    // here would discard an answer that came at once.
     m_toolkit.processEvents();
-    m_serialPort.setPortOpen(true);
     appendToLog(QStringLiteral("^Waiting^"));
 
     // Sleep in the event loop rather than spin: the window stays responsive and
     // a silent calculator costs no CPU. Received bytes wake the loop.
     m_toolkit.processEvents();
-    while (m_serialPort.inBufferCount() <= 0)
+    while (m_serialPort.inBufferCount() <= 0) {
+        m_serialPort.checkLine();
         m_toolkit.waitForEvents();
+    }
 
     appendToLog(QStringLiteral("^Receiving^"));
     const QByteArray answer = m_serialPort.input();

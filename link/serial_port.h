@@ -18,30 +18,26 @@ struct LinkError : std::runtime_error {
 
 // The serial operations the link probe relies on. Port number, line settings and
 // input length are set while the port is closed and take effect at the next open
-// and read. Every operation that can fail throws LinkError.
+// and read. Opening discards what reached the line before; nothing received
+// later is discarded while the port stays open. Failures throw LinkError; the
+// queries change nothing.
 class SerialPort {
 public:
     virtual ~SerialPort() = default;
 
     virtual void setCommPort(int port) = 0;
-    // "baud,parity,data bits,stop bits", such as "300,N,8,1".
-    virtual void setSettings(const QString &settings) = 0;
-    // How many bytes a read takes at most; 0 takes everything waiting.
-    virtual void setInputLen(int length) = 0;
-
+    virtual void setSettings(const QString &settings) = 0; // "300,N,8,1"
+    virtual void setInputLen(int length) = 0; // the most a read takes; 0 takes all
     virtual bool portOpen() const = 0;
     virtual void setPortOpen(bool open) = 0;
-
     // Hands the bytes to the line and returns at once; they leave meanwhile.
     virtual void setOutput(const QByteArray &bytes) = 0;
-    // Bytes of the last output still to leave; 0 once all have left. Throws if
-    // they cannot leave in the time the line needs for them, or the line hung up.
-    // Input that came before they left is discarded once they have.
-    virtual int outBufferCount() = 0;
-    // Received bytes waiting to be read. Throws if the line was lost meanwhile.
-    virtual int inBufferCount() = 0;
-    // Removes and returns the waiting bytes (up to the input length).
-    virtual QByteArray input() = 0;
+    virtual int outBufferCount() const = 0; // bytes of the output not yet gone
+    virtual int inBufferCount() const = 0; // received bytes waiting to be read
+    virtual QByteArray input() = 0; // removes and returns them (up to the input length)
+    // Throws if the line was lost, or if output has not left in the time the
+    // line needs for it (the far end holds the line).
+    virtual void checkLine() const = 0;
 };
 
 } // namespace quenwick::link

@@ -1,11 +1,13 @@
 // The link probe's wait and its log, measured on the real window and the real
-// Qt Serial Port over a pseudo-terminal:
+// serial port over a pseudo-terminal:
 //  (a) CPU time spent while the calculator stays silent for 3 s, the probe's
 //      sleeping wait beside the literal busy loop it replaced;
-//  (b) the time from an answer byte leaving the far end to the third log line;
+//  (b) the time from an answer byte leaving the far end to the third log line,
+//      for a far end that answers at once and one that answers after 33 ms;
 //  (c) the cost of adding a 4,000-character answer to the log as it grows, by
 //      appending beside reading the whole log back and setting it again.
 
+#include "link/system/system_serial_port.h"
 #include "modal_watch.h"
 #include "probe_rig.h"
 #include "process_stats.h"
@@ -15,15 +17,18 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
-#include <QSerialPort>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace quenwick;
@@ -39,33 +44,20 @@ double processCpuSeconds()
 
 constexpr int silentMs = 3000;
 constexpr int latencyProbes = 100;
+constexpr int answerLimitMs = 3000;
 constexpr int logAdditions = 300;
 constexpr int answerLength = 4000;
 const QString txtLog = QStringLiteral("txtLog");
 
-double residentMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
-
 // (a) Our probe: nobody answers; Exit ends the wait after 3 s.
 double probeSilentCpu(double &wallMs)
 {
-    testing::PseudoTerminal pty;
-    ProbeRig rig;
-    rig.portPath = pty.slavePath();
+    testing::LineRig rig;
     double cpuStart = 0;
     double cpuUsed = 0;
     QElapsedTimer wall;
     WhenWaiting farEnd(rig, [&] {
-        pty.read(4, 2000);
+        rig.takeMessage();
         cpuStart = processCpuSeconds();
         wall.start();
         QTimer::singleShot(silentMs, Qt::PreciseTimer, [&] {
@@ -78,14 +70,16 @@ double probeSilentCpu(double &wallMs)
     return cpuUsed;
 }
 
-// (a) The literal busy loop, on a bare QSerialPort; a byte after 3 s ends it.
+// (a) The literal busy loop, on the same serial port; a byte after 3 s ends it.
 double busyLoopSilentCpu(double &wallMs)
 {
     testing::PseudoTerminal pty;
-    QSerialPort port(pty.slavePath());
-    port.setBaudRate(300);
-    if (!port.open(QIODevice::ReadWrite)) {
-        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(pty.slavePath()), qPrintable(port.errorString()));
+    QTemporaryDir lockDirectory;
+    link::SystemSerialPort port([&](int) { return pty.slavePath(); }, lockDirectory.path());
+    try {
+        port.setPortOpen(true);
+    } catch (const link::LinkError &error) {
+        std::fprintf(stderr, "%s\n", error.what());
         return -1;
     }
     double cpuUsed = 0;
@@ -97,34 +91,41 @@ double busyLoopSilentCpu(double &wallMs)
         wallMs = double(wall.elapsed());
         pty.write("!");
     });
-    while (port.bytesAvailable() <= 0)
+    while (port.inBufferCount() <= 0)
         QCoreApplication::processEvents();
     return cpuUsed;
 }
 
-// (b) Microseconds from the answer byte written on the far end to the third log line, per probe.
-std::vector<double> answerLatencies()
+// (b) Microseconds from the answer byte written on the far end to the third log
+// line, per probe. The far end is a thread that answers `delayMs` after the
+// message's fourth byte reached it; `lost` counts probes whose answer was never logged.
+std::vector<double> answerLatencies(int delayMs, int &lost)
 {
-    testing::PseudoTerminal pty;
-    ProbeRig rig;
-    rig.portPath = pty.slavePath();
+    testing::LineRig rig;
+    // Between probes no one has the line open, and the far end would read a hang-up.
+    const int keepOpen = ::open(QFile::encodeName(rig.portPath).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const auto closeLine = qScopeGuard([keepOpen] { ::close(keepOpen); });
     QElapsedTimer clock;
     clock.start();
     qint64 lastLogChangeNs = 0;
     QObject::connect(rig.logBox(), &QPlainTextEdit::textChanged, [&] { lastLogChangeNs = clock.nsecsElapsed(); });
 
     std::vector<double> latencies;
+    lost = 0;
     for (int probe = 0; probe < latencyProbes; ++probe) {
-        qint64 writtenNs = 0;
-        WhenWaiting farEnd(rig, [&] {
-            pty.read(4, 2000);
+        std::atomic<qint64> writtenNs = 0;
+        std::thread farEnd([&] {
+            if (rig.takeMessage().size() != 4)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
             writtenNs = clock.nsecsElapsed();
-            pty.write("A");
+            rig.pty.write("A");
         });
         const qsizetype linesBefore = rig.log().count(QLatin1String("\r\n"));
-        rig.probe();
-        if (rig.log().count(QLatin1String("\r\n")) != linesBefore + 3 || writtenNs == 0) {
-            std::fprintf(stderr, "probe %d did not complete\n", probe);
+        const bool answered = rig.probe(answerLimitMs);
+        farEnd.join();
+        if (!answered || rig.log().count(QLatin1String("\r\n")) != linesBefore + 3 || writtenNs == 0) {
+            ++lost;
             continue;
         }
         latencies.push_back(double(lastLogChangeNs - writtenNs) / 1000.0);
@@ -150,7 +151,7 @@ AdditionCost additionCost(const std::function<void(platform::Toolkit &, const QS
     ProbeRig rig;
     const QString line = QString(answerLength, u'x') + QLatin1String("\r\n");
     QCoreApplication::processEvents();
-    const double rssBefore = residentMiB();
+    const std::int64_t rssBefore = bench::residentBytes(::getpid());
     std::vector<double> costs;
     QElapsedTimer clock;
     for (int i = 0; i < logAdditions; ++i) {
@@ -159,10 +160,11 @@ AdditionCost additionCost(const std::function<void(platform::Toolkit &, const QS
         QCoreApplication::processEvents(); // lays out and paints what changed
         costs.push_back(double(clock.nsecsElapsed()) / 1000.0);
     }
-    const double rssAfter = residentMiB();
+    const std::int64_t rssAfter = bench::residentBytes(::getpid());
     if (rig.toolkit.text(txtLog).size() != qsizetype(logAdditions) * line.size())
         std::fprintf(stderr, "the log lost lines\n");
-    return {median({costs.begin(), costs.begin() + 10}), median({costs.end() - 10, costs.end()}), rssAfter - rssBefore};
+    return {median({costs.begin(), costs.begin() + 10}), median({costs.end() - 10, costs.end()}),
+            double(rssAfter - rssBefore) / (1024.0 * 1024.0)};
 }
 
 } // namespace
@@ -179,8 +181,17 @@ int main(int argc, char *argv[])
     double loopWallMs = 0;
     const double probeCpu = probeSilentCpu(probeWallMs);
     const double loopCpu = busyLoopSilentCpu(loopWallMs);
-    std::vector<double> latencies = answerLatencies();
-    std::sort(latencies.begin(), latencies.end());
+    struct Answering {
+        const char *farEnd;
+        int delayMs;
+        std::vector<double> latencies;
+        int lost = 0;
+    };
+    std::vector<Answering> answering{{"at once", 0, {}}, {"after 33 ms", 33, {}}};
+    for (Answering &row : answering) {
+        row.latencies = answerLatencies(row.delayMs, row.lost);
+        std::sort(row.latencies.begin(), row.latencies.end());
+    }
     const AdditionCost appended
         = additionCost([](platform::Toolkit &toolkit, const QString &line) { toolkit.appendText(txtLog, line); });
     const AdditionCost rewritten = additionCost(
@@ -195,13 +206,15 @@ int main(int argc, char *argv[])
                 loopWallMs > 0 ? 100.0 * loopCpu * 1000 / loopWallMs : 0.0);
     if (probeCpu > 0)
         std::printf("%-34s %10s %10.0fx\n", "busy loop / probe", "", loopCpu / probeCpu);
-    std::printf("\n(b) Answer byte written on the far end -> third log line\n");
-    std::printf("%-34s %10s %10s %10s\n", "probes", "median us", "max us", "min us");
-    if (latencies.empty())
-        std::printf("%-34s %10s %10s %10s\n", "0", "-", "-", "-");
-    else
-        std::printf("%-34zu %10.0f %10.0f %10.0f\n", latencies.size(), latencies[latencies.size() / 2],
-                    latencies.back(), latencies.front());
+    std::printf("\n(b) Answer byte written on the far end -> third log line, %d probes each\n", latencyProbes);
+    std::printf("%-34s %10s %10s %10s %10s\n", "far end answers", "median us", "max us", "min us", "lost");
+    for (const Answering &row : answering) {
+        if (row.latencies.empty())
+            std::printf("%-34s %10s %10s %10s %10d\n", row.farEnd, "-", "-", "-", row.lost);
+        else
+            std::printf("%-34s %10.0f %10.0f %10.0f %10d\n", row.farEnd, row.latencies[row.latencies.size() / 2],
+                        row.latencies.back(), row.latencies.front(), row.lost);
+    }
     std::printf("\n(c) Adding a %d-character line to the log, %d times (median of the first and last ten)\n",
                 answerLength, logAdditions);
     std::printf("%-34s %10s %10s %10s %10s\n", "way", "first us", "last us", "last/first", "RSS +MiB");

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/main_form.h"
-#include "link/qt_serial_port.h"
+#include "link/system/system_serial_port.h"
 #include "platform/fake/fake_toolkit.h"
 
 namespace quenwick::testing {
@@ -10,7 +10,7 @@ namespace quenwick::testing {
 // window counts as shown at virtual time 0. Its serial port is never opened.
 struct FakeProgram {
     platform::FakeToolkit toolkit;
-    link::QtSerialPort neverOpened;
+    link::SystemSerialPort neverOpened;
     app::MainForm mainForm{toolkit, neverOpened};
 
     FakeProgram() { toolkit.open(mainForm.form()); }

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace quenwick::testing {
@@ -100,9 +101,18 @@ void ProbeRig::closeErrorBoxes()
 WhenWaiting::WhenWaiting(const ProbeRig &rig, std::function<void()> action)
     : m_action(std::move(action))
 {
-    QObject::connect(rig.logBox(), &QPlainTextEdit::textChanged, &m_context, [this, &rig] {
-        if (m_ran || !rig.log().endsWith(waitingLine))
+    QObject::connect(rig.logBox(), &QPlainTextEdit::textChanged, &m_context, [this, &rig, logged = rig.log().size()] {
+        if (m_ran)
             return;
+        const QString added = rig.log().mid(logged);
+        if (added != waitingLine) {
+            // A misspelt marker would leave the test waiting for ever: end the probe now.
+            QTest::qFail(qPrintable(QStringLiteral("the probe logged \"%1\" where it waits, not \"%2\"")
+                                        .arg(added.trimmed(), waitingLine.trimmed())),
+                         __FILE__, __LINE__);
+            rig.exitAction()->trigger();
+            return;
+        }
         m_ran = true;
         // From the event loop, not from inside the probe's addition to the log.
         QTimer::singleShot(0, &m_context, [this] { m_action(); });

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "app/main_form.h"
-#include "link/qt_serial_port.h"
+#include "link/system/system_serial_port.h"
 #include "platform/qt/qt_toolkit.h"
+#include "pseudo_terminal.h"
 
 #include <QObject>
 #include <QString>
@@ -45,7 +46,7 @@ struct ProbeRig {
     int askedPort = 0;
     QTemporaryDir lockDirectory;
     platform::QtToolkit toolkit;
-    link::QtSerialPort port;
+    link::SystemSerialPort port;
     app::MainForm mainForm;
 };
 
@@ -60,6 +61,24 @@ private:
     QObject m_context; // ends the watch with this object
     std::function<void()> m_action;
     bool m_ran = false;
+};
+
+// A probe rig whose serial port is a fresh pseudo-terminal, the test on its far end.
+struct LineRig : ProbeRig {
+    LineRig() { portPath = pty.slavePath(); }
+
+    // The probe message as the far end receives it (whatever came within 2 s, up to four bytes).
+    QByteArray takeMessage() { return pty.read(4, 2000); }
+    // Plays a calculator that takes the message and answers once the probe waits.
+    WhenWaiting answerWhenWaiting(const QByteArray &answer)
+    {
+        return WhenWaiting(*this, [this, answer] {
+            takeMessage();
+            pty.write(answer);
+        });
+    }
+
+    PseudoTerminal pty;
 };
 
 } // namespace quenwick::testing

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/main_form.h"
-#include "link/qt_serial_port.h"
+#include "link/system/system_serial_port.h"
 #include "platform/qt/qt_toolkit.h"
 
 #include <QMainWindow>
@@ -12,7 +12,7 @@ namespace quenwick::testing {
 // The program on the real toolkit, not opened yet. Its serial port is never opened.
 struct QtProgram {
     platform::QtToolkit toolkit;
-    link::QtSerialPort neverOpened;
+    link::SystemSerialPort neverOpened;
     app::MainForm mainForm{toolkit, neverOpened};
 
     // Opens the window, pressing OK on the start-up notice and keeping its title

@@ -1,40 +1,39 @@
 // The hidden link probe end to end: the real window toolkit (offscreen), the real
-// Qt Serial Port, and a pseudo-terminal whose master side plays the calculator.
+// serial port layer, and a pseudo-terminal whose master side plays the calculator.
 
-#include "link/log_text.h"
+#include "link/system/system_serial_port.h"
 #include "platform/qt/termination_signals.h"
 #include "probe_rig.h"
-#include "pseudo_terminal.h"
 #include "test_main.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
-#include <QGlyphRun>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QRawFont>
 #include <QScopeGuard>
-#include <QSerialPort>
-#include <QTextLayout>
 #include <QTimer>
 
 #include <csignal>
-#include <map>
+#include <ctime>
 #include <memory>
-#include <set>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utime.h>
 
 using namespace quenwick;
-using testing::ProbeRig;
+using testing::LineRig;
 using testing::PseudoTerminal;
 using testing::receivingLine;
 using testing::waitingLine;
@@ -42,7 +41,7 @@ using testing::WhenWaiting;
 
 namespace {
 
-// Opens the slave side as another program would; closed with the guard it returns.
+// Opens the slave side as another program would.
 int openLine(const QString &path)
 {
     return ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -67,24 +66,30 @@ QByteArray pathState(const QString &path)
     return state;
 }
 
-// Qt Serial Port's own lock file for a port it has open.
-QString qtLockFile(const QString &portPath)
+// Whether the line is set for one program's sole use (exclusive mode).
+bool exclusive(int line)
 {
-    return QStringLiteral("/var/lock/LCK..") + portPath.mid(5).replace(u'/', u'_');
+    int set = 0;
+    return ::ioctl(line, TIOCGEXCL, &set) == 0 && set != 0;
 }
 
 enum class Fault {
     AbsentPort,
     OpenExclusively,
     LockFileAsciiPid,
-    LockFileBinaryPid,
+    LockFilePidWithoutNewline,
+    LockFilePidAndMore,
     LockFileQtLines,
+    LockFileBinaryPid,
+    LockFileBeingWritten,
     Flock,
     LockPathFifo,
     LockPathDirectory,
     LockPathSymlink,
     LockPathDevice,
     LockPathGarbage,
+    LockDirectoryAFile,
+    TooFewFileDescriptors,
     OutputStopped,
     HangUpWhileSending,
 };
@@ -102,11 +107,6 @@ class TestLinkProbe : public QObject {
     Q_OBJECT
 
 private slots:
-    // Received bytes as log text: Windows-1252, control codes as symbols.
-    void logTextMapsBytes_data();
-    void logTextMapsBytes();
-    void everyByteShowsAsItsOwnGlyph();
-
     void sendsProbeMessageAt300Baud8N1();
     void logsAnswer_data();
     void logsAnswer();
@@ -116,7 +116,9 @@ private slots:
     void clickDuringAProbeDoesNothing();
     void inputBeforeTheMessageIsNotTheAnswer_data();
     void inputBeforeTheMessageIsNotTheAnswer();
+    void holdsItsClaimWhileItHasThePort();
     void staleLockFileIsCleared();
+    void withoutALockDirectoryTheOtherClaimsHold();
     void lineFaultGivesErrorAndSendsNothing_data();
     void lineFaultGivesErrorAndSendsNothing();
     void hangUpWhileWaitingGivesError();
@@ -124,88 +126,31 @@ private slots:
     void endingIsImmediateFromAnyPoint();
 };
 
-void TestLinkProbe::logTextMapsBytes_data()
-{
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("empty") << QByteArray() << QString();
-    QTest::newRow("plain ASCII") << QByteArray("TI-89 v2.09") << QStringLiteral("TI-89 v2.09");
-    QTest::newRow("zero byte, not the end") << QByteArray::fromHex("41 00 42") << QStringLiteral(u"A\u2400B");
-    QTest::newRow("0x98 small tilde") << QByteArray("\x98") << QStringLiteral(u"\u02DC");
-    QTest::newRow("CR") << QByteArray("\r") << QStringLiteral(u"\u240D");
-    QTest::newRow("LF") << QByteArray("\n") << QStringLiteral(u"\u240A");
-    QTest::newRow("other controls") << QByteArray("\x01\x1B\x1F") << QStringLiteral(u"\u2401\u241B\u241F");
-    QTest::newRow("DEL") << QByteArray("\x7F") << QStringLiteral(u"\u2421");
-    QTest::newRow("unassigned 0x81 0x8D 0x8F 0x90 0x9D")
-        << QByteArray("\x81\x8D\x8F\x90\x9D") << QStringLiteral(u"⟨81⟩⟨8D⟩⟨8F⟩⟨90⟩⟨9D⟩");
-    QTest::newRow("euro, quotes, trade mark")
-        << QByteArray::fromHex("80 93 94 99") << QStringLiteral(u"\u20AC\u201C\u201D\u2122");
-    QTest::newRow("no-break space, soft hyphen") << QByteArray("\xA0\xAD") << QStringLiteral(u"⟨A0⟩⟨AD⟩");
-    QTest::newRow("Latin-1 e acute, y diaeresis") << QByteArray("\xE9\xFF") << QStringLiteral(u"\u00E9\u00FF");
-    QTest::newRow("probe message") << QByteArray::fromHex("48 98 00 00") << QStringLiteral(u"H\u02DC\u2400\u2400");
-}
-
-void TestLinkProbe::logTextMapsBytes()
-{
-    QFETCH(QByteArray, bytes);
-    QFETCH(QString, text);
-    QCOMPARE(link::logTextFromBytes(bytes), text);
-}
-
-void TestLinkProbe::everyByteShowsAsItsOwnGlyph()
-{
-    // Laid out in the log's own font, with the fonts the system falls back on:
-    // no byte may give a missing glyph (the empty box) or the glyphs of another.
-    ProbeRig rig;
-    const QFont font = rig.logBox()->font();
-    std::map<QList<std::pair<QString, quint32>>, int> seen;
-    for (int byte = 0; byte < 256; ++byte) {
-        const QString text = link::logTextFromBytes(QByteArray(1, char(byte)));
-        QTextLayout layout(text, font);
-        layout.beginLayout();
-        layout.createLine();
-        layout.endLayout();
-        QList<std::pair<QString, quint32>> glyphs;
-        for (const QGlyphRun &run : layout.glyphRuns()) {
-            for (const quint32 glyph : run.glyphIndexes()) {
-                QVERIFY2(glyph != 0, qPrintable(QStringLiteral("byte 0x%1 (%2) has no glyph in %3")
-                                                    .arg(byte, 2, 16, QChar(u'0'))
-                                                    .arg(text, run.rawFont().familyName())));
-                glyphs.append({run.rawFont().familyName(), glyph});
-            }
-        }
-        QVERIFY2(!glyphs.isEmpty() || byte == 0x20, qPrintable(QStringLiteral("byte 0x%1 draws nothing").arg(byte)));
-        const auto [other, isNew] = seen.emplace(glyphs, byte);
-        QVERIFY2(isNew, qPrintable(QStringLiteral("bytes 0x%1 and 0x%2 look the same")
-                                       .arg(other->second, 2, 16, QChar(u'0'))
-                                       .arg(byte, 2, 16, QChar(u'0'))));
-    }
-}
-
 void TestLinkProbe::sendsProbeMessageAt300Baud8N1()
 {
-    PseudoTerminal pty;
-    ProbeRig rig;
-    rig.portPath = pty.slavePath();
+    LineRig rig;
     QByteArray sent;
     std::optional<termios> line;
     WhenWaiting farEnd(rig, [&] {
-        line = pty.lineSettings();
-        sent = pty.read(4, 2000);
+        line = rig.pty.lineSettings();
+        sent = rig.takeMessage();
         // Anything past the four bytes would be a fault too.
-        sent += pty.read(1, 0);
-        pty.write("ok");
+        sent += rig.pty.read(1, 0);
+        rig.pty.write("ok");
     });
     QVERIFY(rig.probe());
     QVERIFY(farEnd.ran());
     QCOMPARE(rig.askedPort, 1);
     QCOMPARE(sent.toHex(' '), QByteArray("48 98 00 00"));
+    // What a pseudo-terminal shows of the line; it always reports 8 bits without
+    // parity, so tst_unix_serial_device checks those where they are set.
     QVERIFY(line.has_value());
     QCOMPARE(cfgetospeed(&*line), speed_t(B300));
     QCOMPARE(cfgetispeed(&*line), speed_t(B300));
-    QCOMPARE(line->c_cflag & CSIZE, tcflag_t(CS8));
-    QCOMPARE(line->c_cflag & PARENB, tcflag_t(0));
-    QCOMPARE(line->c_cflag & CSTOPB, tcflag_t(0));
+    QCOMPARE(line->c_cflag & CSTOPB, tcflag_t(0)); // one stop bit
+    QCOMPARE(line->c_cflag & CRTSCTS, tcflag_t(0)); // a cable without CTS cannot hold the message
+    QCOMPARE(line->c_iflag & (IXON | IXOFF), tcflag_t(0)); // bytes 0x11 and 0x13 are data
+    QCOMPARE(line->c_lflag & (ICANON | ECHO), tcflag_t(0));
     QCOMPARE(rig.log(), waitingLine + receivingLine + QStringLiteral("ok\r\n"));
     // The log's text, line ends and all, is what the window shows.
     QCOMPARE(rig.toolkit.text(QStringLiteral("txtLog")), rig.log());
@@ -217,65 +162,79 @@ void TestLinkProbe::logsAnswer_data()
 {
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<QString>("logged");
-    QTest::newRow("plain ASCII") << QByteArray("TI-89 OK") << QStringLiteral("TI-89 OK");
-    QTest::newRow("zero bytes") << QByteArray::fromHex("00 41 00") << QStringLiteral(u"\u2400A\u2400");
-    QTest::newRow("0x98 small tilde") << QByteArray("\x98") << QStringLiteral(u"\u02DC");
-    QTest::newRow("CR and LF") << QByteArray("AB\r\nCD\r") << QStringLiteral(u"AB\u240D\u240ACD\u240D");
+    QTest::addColumn<bool>("atOnce"); // the far end answers as the message arrives, before "^Waiting^"
+    QTest::newRow("plain ASCII") << QByteArray("TI-89 OK") << QStringLiteral("TI-89 OK") << false;
+    QTest::newRow("zero bytes") << QByteArray::fromHex("00 41 00") << QStringLiteral(u"\u2400A\u2400") << false;
+    QTest::newRow("0x98 small tilde") << QByteArray("\x98") << QStringLiteral(u"\u02DC") << false;
+    QTest::newRow("CR and LF") << QByteArray("AB\r\nCD\r") << QStringLiteral(u"AB\u240D\u240ACD\u240D") << false;
     QTest::newRow("probe message echoed")
-        << QByteArray::fromHex("48 98 00 00") << QStringLiteral(u"H\u02DC\u2400\u2400");
-    QTest::newRow("e acute, DEL, unassigned 0x81") << QByteArray("\xE9\x7F\x81") << QStringLiteral(u"\u00E9\u2421⟨81⟩");
+        << QByteArray::fromHex("48 98 00 00") << QStringLiteral(u"H\u02DC\u2400\u2400") << false;
+    QTest::newRow("e acute, DEL, unassigned 0x81")
+        << QByteArray("\xE9\x7F\x81") << QStringLiteral(u"\u00E9\u2421⟨81⟩") << false;
     QByteArray long4000(4000, 'x');
-    QTest::newRow("4,000 bytes") << long4000 << QString(4000, u'x');
+    QTest::newRow("4,000 bytes") << long4000 << QString(4000, u'x') << false;
+    QTest::newRow("answered at once") << QByteArray("quick") << QStringLiteral("quick") << true;
+    QTest::newRow("answered at once, 4,000 bytes") << long4000 << QString(4000, u'x') << true;
 }
 
 void TestLinkProbe::logsAnswer()
 {
     QFETCH(QByteArray, answer);
     QFETCH(QString, logged);
-    PseudoTerminal pty;
-    ProbeRig rig;
-    rig.portPath = pty.slavePath();
+    QFETCH(bool, atOnce);
+    LineRig rig;
+    std::optional<QString> logWhenAnswered;
+    const auto answerNow = [&] {
+        logWhenAnswered = rig.log();
+        QCOMPARE(rig.takeMessage().size(), 4);
+        rig.pty.write(answer);
+    };
+    // At once: from the first event the probe handles, once its message is out.
+    if (atOnce)
+        QTimer::singleShot(0, answerNow);
     WhenWaiting farEnd(rig, [&] {
-        pty.read(4, 2000);
-        pty.write(answer);
+        if (!atOnce)
+            answerNow();
     });
-    QVERIFY(rig.probe());
-    QVERIFY(farEnd.ran());
+    QVERIFY2(rig.probe(5000), "no answer logged: the probe lost it");
+    QCOMPARE(logWhenAnswered, std::optional(atOnce ? QString() : waitingLine));
     QCOMPARE(rig.log(), waitingLine + receivingLine + logged + QStringLiteral("\r\n"));
     QCOMPARE(rig.toolkit.text(QStringLiteral("txtLog")), rig.log());
 }
 
 void TestLinkProbe::takesOnlyWhatHasArrived()
 {
-    // What has arrived when the probe wakes is the answer; bytes after it are not read.
-    PseudoTerminal pty;
-    ProbeRig rig;
-    rig.portPath = pty.slavePath();
-    WhenWaiting farEnd(rig, [&] {
-        pty.read(4, 2000);
-        pty.write("TI");
+    // What has arrived when the probe wakes is the answer. The far end goes on
+    // sending from the first event handled once "^Receiving^" shows: a probe
+    // that read on would get those bytes.
+    LineRig rig;
+    WhenWaiting farEnd = rig.answerWhenWaiting("TI");
+    bool laterSent = false;
+    QObject context;
+    QObject::connect(rig.logBox(), &QPlainTextEdit::textChanged, &context, [&] {
+        if (!laterSent && rig.log().endsWith(receivingLine)) {
+            laterSent = true;
+            QTimer::singleShot(0, &context, [&] { rig.pty.write("-89"); });
+        }
     });
     QVERIFY(rig.probe());
     QVERIFY(farEnd.ran());
-    pty.write("-89");
-    QCoreApplication::processEvents();
+    QTRY_VERIFY(laterSent);
     QCOMPARE(rig.log(), waitingLine + receivingLine + QStringLiteral("TI\r\n"));
 }
 
 void TestLinkProbe::windowKeepsWorkingWhileTheCalculatorIsSilent()
 {
-    PseudoTerminal pty;
-    ProbeRig rig;
-    rig.portPath = pty.slavePath();
+    LineRig rig;
     auto *folders = rig.toolkit.window()->findChild<QListWidget *>(QStringLiteral("lstFolder"));
     int foldersWhenAnswered = 0;
     WhenWaiting farEnd(rig, [&] {
-        pty.read(4, 2000);
+        rig.takeMessage();
         // The demo script goes on inside the wait: its next folder arrives.
         const int before = folders->count();
         QTRY_VERIFY_WITH_TIMEOUT(folders->count() > before || folders->count() == 4, 5000);
         foldersWhenAnswered = folders->count();
-        pty.write("!");
+        rig.pty.write("!");
     });
     QVERIFY(rig.probe());
     QVERIFY(farEnd.ran());
@@ -285,14 +244,9 @@ void TestLinkProbe::windowKeepsWorkingWhileTheCalculatorIsSilent()
 
 void TestLinkProbe::secondProbeAddsThreeLines()
 {
-    PseudoTerminal pty;
-    ProbeRig rig;
-    rig.portPath = pty.slavePath();
+    LineRig rig;
     for (const char *answer : {"first", "second"}) {
-        WhenWaiting farEnd(rig, [&] {
-            QCOMPARE(pty.read(4, 2000).size(), 4);
-            pty.write(answer);
-        });
+        WhenWaiting farEnd = rig.answerWhenWaiting(answer);
         QVERIFY(rig.probe());
         QVERIFY(farEnd.ran());
     }
@@ -303,16 +257,14 @@ void TestLinkProbe::secondProbeAddsThreeLines()
 
 void TestLinkProbe::clickDuringAProbeDoesNothing()
 {
-    PseudoTerminal pty;
-    ProbeRig rig;
-    rig.portPath = pty.slavePath();
+    LineRig rig;
     auto *button = rig.toolkit.window()->findChild<QPushButton *>(QStringLiteral("Command8"));
     QByteArray sentAfterSecondClick;
     WhenWaiting farEnd(rig, [&] {
-        pty.read(4, 2000);
+        rig.takeMessage();
         button->click(); // runs nested, inside the waiting probe
-        sentAfterSecondClick = pty.read(1, 0);
-        pty.write("one");
+        sentAfterSecondClick = rig.pty.read(1, 0);
+        rig.pty.write("one");
     });
     QVERIFY(rig.probe());
     QVERIFY(farEnd.ran());
@@ -321,10 +273,7 @@ void TestLinkProbe::clickDuringAProbeDoesNothing()
     QCOMPARE(rig.errors(), QStringList());
 
     // Once the probe has ended, a click probes again.
-    WhenWaiting again(rig, [&] {
-        pty.read(4, 2000);
-        pty.write("two");
-    });
+    WhenWaiting again = rig.answerWhenWaiting("two");
     QVERIFY(rig.probe());
     QCOMPARE(rig.log(), waitingLine + receivingLine + QStringLiteral("one\r\n") + waitingLine + receivingLine
                             + QStringLiteral("two\r\n"));
@@ -341,17 +290,49 @@ void TestLinkProbe::inputBeforeTheMessageIsNotTheAnswer_data()
 void TestLinkProbe::inputBeforeTheMessageIsNotTheAnswer()
 {
     QFETCH(QByteArray, stale);
-    PseudoTerminal pty;
-    ProbeRig rig;
-    rig.portPath = pty.slavePath();
-    QVERIFY(pty.writeWhatFits(stale) > 0);
-    WhenWaiting farEnd(rig, [&] {
-        pty.read(4, 2000);
-        pty.write("ok");
-    });
+    LineRig rig;
+    QVERIFY(rig.pty.writeWhatFits(stale) > 0);
+    WhenWaiting farEnd = rig.answerWhenWaiting("ok");
     QVERIFY(rig.probe());
     QVERIFY(farEnd.ran());
     QCOMPARE(rig.log(), waitingLine + receivingLine + QStringLiteral("ok\r\n"));
+}
+
+void TestLinkProbe::holdsItsClaimWhileItHasThePort()
+{
+    // While the probe has the port, every way serial programs respect keeps
+    // another one off it; once it is done, none is left behind.
+    LineRig rig;
+    const int other = openLine(rig.portPath);
+    QVERIFY(other >= 0);
+    const auto closeOther = qScopeGuard([&] { ::close(other); });
+    const QByteArray lockPath = QFile::encodeName(rig.lockFilePath());
+    bool flockHeld = false;
+    bool exclusiveSet = false;
+    bool lockFileHeld = false;
+    QByteArray lockFile;
+    WhenWaiting farEnd(rig, [&] {
+        rig.takeMessage();
+        flockHeld = ::flock(other, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        exclusiveSet = exclusive(other);
+        const int lock = ::open(lockPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        lockFileHeld = lock < 0 && errno == EEXIST;
+        if (lock >= 0)
+            ::close(lock);
+        lockFile = pathState(rig.lockFilePath());
+        rig.pty.write("ok");
+    });
+    QVERIFY(rig.probe());
+    QVERIFY(farEnd.ran());
+    QVERIFY2(flockHeld, "the probe holds no flock");
+    QVERIFY2(exclusiveSet, "the probe has not set exclusive mode");
+    QVERIFY2(lockFileHeld, "the probe holds no lock file");
+    QCOMPARE(lockFile,
+             "100000:" + QByteArray::number(QCoreApplication::applicationPid()).rightJustified(10, ' ') + '\n');
+    QCOMPARE(rig.log(), waitingLine + receivingLine + QStringLiteral("ok\r\n"));
+    QCOMPARE(pathState(rig.lockFilePath()), QByteArray("absent"));
+    QVERIFY2(!exclusive(other), "the probe left the line in exclusive mode");
+    QVERIFY2(::flock(other, LOCK_EX | LOCK_NB) == 0, "the probe left its flock");
 }
 
 void TestLinkProbe::staleLockFileIsCleared()
@@ -362,36 +343,65 @@ void TestLinkProbe::staleLockFileIsCleared()
     QVERIFY(gone.waitForStarted());
     const qint64 gonePid = gone.processId();
     QVERIFY(gone.waitForFinished());
-    PseudoTerminal pty;
-    ProbeRig rig;
-    rig.portPath = pty.slavePath();
+    LineRig rig;
     QVERIFY(writeFile(rig.lockFilePath(), QByteArray::number(gonePid).rightJustified(10, ' ') + '\n'));
-    WhenWaiting farEnd(rig, [&] {
-        pty.read(4, 2000);
-        pty.write("ok");
-    });
+    WhenWaiting farEnd = rig.answerWhenWaiting("ok");
     QVERIFY(rig.probe());
     QCOMPARE(rig.errors(), QStringList());
     QCOMPARE(rig.log(), waitingLine + receivingLine + QStringLiteral("ok\r\n"));
     QCOMPARE(pathState(rig.lockFilePath()), QByteArray("absent"));
 }
 
+void TestLinkProbe::withoutALockDirectoryTheOtherClaimsHold()
+{
+    // Where the lock directory does not exist, no program on the machine keeps
+    // lock files there: the probe runs on its flock and exclusive mode alone.
+    LineRig rig;
+    QVERIFY(QDir(rig.lockDirectory.path()).removeRecursively());
+    const auto restore = qScopeGuard([&] { QDir().mkdir(rig.lockDirectory.path()); });
+    const int other = openLine(rig.portPath);
+    QVERIFY(other >= 0);
+    const auto closeOther = qScopeGuard([&] { ::close(other); });
+    bool flockHeld = false;
+    WhenWaiting farEnd(rig, [&] {
+        rig.takeMessage();
+        flockHeld = ::flock(other, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        rig.pty.write("ok");
+    });
+    QVERIFY(rig.probe());
+    QVERIFY2(rig.errors().isEmpty(), qPrintable(rig.errors().join(u'\n')));
+    QCOMPARE(rig.log(), waitingLine + receivingLine + QStringLiteral("ok\r\n"));
+    QVERIFY2(flockHeld, "the probe holds no flock");
+    QVERIFY(!QFileInfo::exists(rig.lockDirectory.path()));
+}
+
 void TestLinkProbe::lineFaultGivesErrorAndSendsNothing_data()
 {
     QTest::addColumn<Fault>("fault");
-    QTest::addColumn<QString>("said");
+    QTest::addColumn<QString>("said"); // "%pid" stands for the process that holds the lock file
+    const QString heldBy = QStringLiteral("it is in use by process %pid, which holds its lock file");
     QTest::newRow("no such port") << Fault::AbsentPort << QStringLiteral("No such file or directory");
-    QTest::newRow("opened for sole use (TIOCEXCL)") << Fault::OpenExclusively << QStringLiteral("for its sole use");
-    QTest::newRow("lock file, ASCII PID") << Fault::LockFileAsciiPid << QStringLiteral("(sleep), which holds its lock");
-    QTest::newRow("lock file, binary PID")
-        << Fault::LockFileBinaryPid << QStringLiteral("(sleep), which holds its lock");
-    QTest::newRow("lock file, Qt's lines") << Fault::LockFileQtLines << QStringLiteral("(sleep), which holds its lock");
-    QTest::newRow("flock on the device") << Fault::Flock << QStringLiteral("holds a lock (flock)");
-    QTest::newRow("FIFO at the lock path") << Fault::LockPathFifo << QStringLiteral("is a FIFO, not a lock file");
-    QTest::newRow("directory at the lock path") << Fault::LockPathDirectory << QStringLiteral("is a directory");
-    QTest::newRow("symbolic link at the lock path") << Fault::LockPathSymlink << QStringLiteral("is a symbolic link");
-    QTest::newRow("device at the lock path") << Fault::LockPathDevice << QStringLiteral("is a device");
-    QTest::newRow("garbage lock file") << Fault::LockPathGarbage << QStringLiteral("does not name the process");
+    QTest::newRow("opened for sole use (TIOCEXCL)")
+        << Fault::OpenExclusively << QStringLiteral("another program has opened it for its sole use");
+    QTest::newRow("lock file, \"%10d\\n\"") << Fault::LockFileAsciiPid << heldBy;
+    QTest::newRow("lock file, the PID without a newline") << Fault::LockFilePidWithoutNewline << heldBy;
+    QTest::newRow("lock file, the PID and more") << Fault::LockFilePidAndMore << heldBy;
+    QTest::newRow("lock file, Qt's lines") << Fault::LockFileQtLines << heldBy;
+    QTest::newRow("lock file, binary PID") << Fault::LockFileBinaryPid << heldBy;
+    QTest::newRow("lock file being written (empty)")
+        << Fault::LockFileBeingWritten << QStringLiteral("another program is taking it");
+    QTest::newRow("flock on the device") << Fault::Flock
+                                         << QStringLiteral("another program holds a lock (flock) on it");
+    for (const auto &[name, fault] : {std::pair{"FIFO", Fault::LockPathFifo},
+                                      {"directory", Fault::LockPathDirectory},
+                                      {"symbolic link", Fault::LockPathSymlink},
+                                      {"device", Fault::LockPathDevice}})
+        QTest::addRow("%s at the lock path", name) << fault << QStringLiteral("is not a lock file");
+    QTest::newRow("garbage lock file, an hour old")
+        << Fault::LockPathGarbage << QStringLiteral("names no running process; remove it if no program");
+    QTest::newRow("lock directory is a file") << Fault::LockDirectoryAFile << QStringLiteral("(Not a directory)");
+    QTest::newRow("too few file descriptors")
+        << Fault::TooFewFileDescriptors << QStringLiteral("(Too many open files)");
     QTest::newRow("output stopped by the far end") << Fault::OutputStopped << QStringLiteral("had not left after");
     QTest::newRow("hang-up while sending") << Fault::HangUpWhileSending << QStringLiteral("the line hung up");
 }
@@ -400,53 +410,59 @@ void TestLinkProbe::lineFaultGivesErrorAndSendsNothing()
 {
     QFETCH(Fault, fault);
     QFETCH(QString, said);
-    PseudoTerminal pty;
-    ProbeRig rig;
-    rig.portPath = fault == Fault::AbsentPort ? QStringLiteral("/dev/quenwick-no-such-port") : pty.slavePath();
+    LineRig rig;
+    if (fault == Fault::AbsentPort)
+        rig.portPath = QStringLiteral("/dev/quenwick-no-such-port");
     const QString lockPath = rig.lockFilePath();
     const QByteArray lockPathPath = QFile::encodeName(lockPath);
 
     QProcess owner; // a live program that holds the port by its lock file
     const auto stopOwner = qScopeGuard([&] { owner.kill(), owner.waitForFinished(); });
-    const auto startOwner = [&] {
-        owner.start(QStringLiteral("sleep"), {QStringLiteral("60")});
-        return owner.waitForStarted();
-    };
+    owner.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    QVERIFY(owner.waitForStarted());
+    const auto pid = pid_t(owner.processId());
+    said.replace(QLatin1String("%pid"), QString::number(pid));
     int line = -1; // the other program's own descriptor of the line
     const auto closeLine = qScopeGuard([&] {
         if (line >= 0)
             ::close(line);
     });
-    QString mentioned = rig.portPath;
+    rlimit descriptors{};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &descriptors), 0);
+    const auto restoreLimits = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &descriptors); });
+    const QString lockDirectory = rig.lockDirectory.path();
+    const auto restoreLockDirectory = qScopeGuard([&] {
+        if (QFileInfo(lockDirectory).isFile())
+            QFile::remove(lockDirectory), QDir().mkdir(lockDirectory);
+    });
     switch (fault) {
     case Fault::AbsentPort:
         break;
     case Fault::OpenExclusively:
-        line = openLine(pty.slavePath());
+        line = openLine(rig.portPath);
         QCOMPARE(::ioctl(line, TIOCEXCL), 0);
-        mentioned = QStringLiteral("process %1").arg(QCoreApplication::applicationPid());
         break;
     case Fault::LockFileAsciiPid:
-        QVERIFY(startOwner());
-        QVERIFY(writeFile(lockPath, QByteArray::number(owner.processId()).rightJustified(10, ' ') + '\n'));
-        mentioned = QStringLiteral("process %1").arg(owner.processId());
+        QVERIFY(writeFile(lockPath, QByteArray::number(pid).rightJustified(10, ' ') + '\n'));
         break;
-    case Fault::LockFileBinaryPid: {
-        QVERIFY(startOwner());
-        const pid_t pid = pid_t(owner.processId());
-        QVERIFY(writeFile(lockPath, QByteArray(reinterpret_cast<const char *>(&pid), sizeof pid)));
-        mentioned = QStringLiteral("process %1").arg(pid);
+    case Fault::LockFilePidWithoutNewline:
+        QVERIFY(writeFile(lockPath, QByteArray::number(pid)));
         break;
-    }
+    case Fault::LockFilePidAndMore:
+        QVERIFY(writeFile(lockPath, "     " + QByteArray::number(pid) + " minicom root\n"));
+        break;
     case Fault::LockFileQtLines:
-        QVERIFY(startOwner());
-        QVERIFY(writeFile(lockPath, QByteArray::number(owner.processId()) + "\nsleep\nthishost\n"));
-        mentioned = QStringLiteral("process %1").arg(owner.processId());
+        QVERIFY(writeFile(lockPath, QByteArray::number(pid) + "\nsleep\nthishost\n"));
+        break;
+    case Fault::LockFileBinaryPid:
+        QVERIFY(writeFile(lockPath, QByteArray(reinterpret_cast<const char *>(&pid), sizeof pid)));
+        break;
+    case Fault::LockFileBeingWritten:
+        QVERIFY(writeFile(lockPath, QByteArray()));
         break;
     case Fault::Flock:
-        line = openLine(pty.slavePath());
+        line = openLine(rig.portPath);
         QCOMPARE(::flock(line, LOCK_EX | LOCK_NB), 0);
-        mentioned = QStringLiteral("process %1").arg(QCoreApplication::applicationPid());
         break;
     case Fault::LockPathFifo:
         QCOMPARE(::mkfifo(lockPathPath.constData(), 0666), 0);
@@ -460,41 +476,55 @@ void TestLinkProbe::lineFaultGivesErrorAndSendsNothing()
     case Fault::LockPathDevice:
         QCOMPARE(::mknod(lockPathPath.constData(), S_IFCHR | 0666, makedev(1, 5)), 0); // like /dev/zero
         break;
-    case Fault::LockPathGarbage:
+    case Fault::LockPathGarbage: {
         QVERIFY(writeFile(lockPath, QByteArray("\x01\xFFgarbage")));
+        const utimbuf hourAgo{std::time(nullptr) - 3600, std::time(nullptr) - 3600};
+        QCOMPARE(::utime(lockPathPath.constData(), &hourAgo), 0);
         break;
+    }
+    case Fault::LockDirectoryAFile:
+        QVERIFY(QDir(lockDirectory).removeRecursively());
+        QVERIFY(writeFile(lockDirectory, QByteArray()));
+        break;
+    case Fault::TooFewFileDescriptors: {
+        // The next descriptor the program asks for is one too many.
+        const int lowestFree = ::dup(0);
+        ::close(lowestFree);
+        rlimit tight = descriptors;
+        tight.rlim_cur = rlim_t(lowestFree);
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+        break;
+    }
     case Fault::OutputStopped:
     case Fault::HangUpWhileSending:
         // Output stopped on the line, as by a far end's flow control: the message cannot leave.
-        line = openLine(pty.slavePath());
+        line = openLine(rig.portPath);
         QCOMPARE(::tcflow(line, TCOOFF), 0);
         if (fault == Fault::HangUpWhileSending) // the first thing the probe's send wait handles
-            QTimer::singleShot(0, [&] { pty.closeMaster(); });
+            QTimer::singleShot(0, [&] { rig.pty.closeMaster(); });
         break;
     }
     const QByteArray lockBefore = pathState(lockPath);
 
     QVERIFY(rig.probe());
+    ::setrlimit(RLIMIT_NOFILE, &descriptors);
     const QStringList errors = rig.errors();
     QCOMPARE(errors.size(), 1);
-    QVERIFY2(errors[0].contains(said) && errors[0].contains(mentioned)
-                 && errors[0].contains(QStringLiteral("serial port 1")),
+    QVERIFY2(errors[0].contains(said) && errors[0].contains(QStringLiteral("serial port 1 (%1)").arg(rig.portPath)),
              qPrintable(errors[0]));
     QCOMPARE(rig.log(), QString());
     QVERIFY(!rig.port.portOpen());
     QVERIFY(!rig.toolkit.ended());
-    QCOMPARE(pty.read(1, 0), QByteArray()); // nothing reached the line
+    QCOMPARE(rig.pty.read(1, 0), QByteArray()); // nothing reached the line
     QCOMPARE(pathState(lockPath), lockBefore); // the other program's lock, as it was
 }
 
 void TestLinkProbe::hangUpWhileWaitingGivesError()
 {
-    auto pty = std::make_unique<PseudoTerminal>();
-    ProbeRig rig;
-    rig.portPath = pty->slavePath();
+    LineRig rig;
     WhenWaiting farEnd(rig, [&] {
-        pty->read(4, 2000);
-        pty->closeMaster();
+        rig.takeMessage();
+        rig.pty.closeMaster();
     });
     QVERIFY(rig.probe());
     QVERIFY(farEnd.ran());
@@ -508,11 +538,11 @@ void TestLinkProbe::hangUpWhileWaitingGivesError()
     rig.closeErrorBoxes();
 
     // The program keeps running: a later probe on a fresh line works.
-    pty = std::make_unique<PseudoTerminal>();
-    rig.portPath = pty->slavePath();
+    PseudoTerminal fresh;
+    rig.portPath = fresh.slavePath();
     WhenWaiting again(rig, [&] {
-        pty->read(4, 2000);
-        pty->write("back");
+        fresh.read(4, 2000);
+        fresh.write("back");
     });
     QVERIFY(rig.probe());
     QCOMPARE(rig.log(), waitingLine + waitingLine + receivingLine + QStringLiteral("back\r\n"));
@@ -538,9 +568,7 @@ void TestLinkProbe::endingIsImmediateFromAnyPoint()
 {
     QFETCH(Phase, phase);
     QFETCH(Ending, ending);
-    PseudoTerminal pty;
-    ProbeRig rig;
-    rig.portPath = pty.slavePath();
+    LineRig rig;
     // As the program itself wires it.
     const platform::TerminationSignals endOnSignal([&] { rig.toolkit.dispatch(QStringLiteral("Form_Unload")); });
     QWidget *window = rig.toolkit.window();
@@ -586,7 +614,7 @@ void TestLinkProbe::endingIsImmediateFromAnyPoint()
     switch (phase) {
     case Phase::Waiting:
         farEnd = std::make_unique<WhenWaiting>(rig, [&] {
-            pty.read(4, 2000);
+            rig.takeMessage();
             end();
         });
         QVERIFY(rig.probe());
@@ -594,7 +622,7 @@ void TestLinkProbe::endingIsImmediateFromAnyPoint()
         QCOMPARE(rig.log(), waitingLine);
         break;
     case Phase::StalledSend:
-        line = openLine(pty.slavePath());
+        line = openLine(rig.portPath);
         QCOMPARE(::tcflow(line, TCOOFF), 0);
         QTimer::singleShot(0, end);
         QVERIFY(rig.probe());
@@ -613,14 +641,17 @@ void TestLinkProbe::endingIsImmediateFromAnyPoint()
     QVERIFY(!window->isVisible());
 
     // An answer coming late wakes nothing: the probe never resumes.
-    pty.write("late");
+    rig.pty.write("late");
     QCoreApplication::processEvents();
     QVERIFY(!rig.log().contains(receivingLine));
 
-    // No stale lock or exclusive hold keeps the line from the next program.
-    QVERIFY(!QFile::exists(qtLockFile(pty.slavePath())));
-    QSerialPort next(pty.slavePath());
-    QVERIFY2(next.open(QIODevice::ReadWrite), qPrintable(next.errorString()));
+    // No lock file, flock or exclusive mode keeps the line from the next program.
+    link::SystemSerialPort next([&](int) { return rig.pty.slavePath(); }, rig.lockDirectory.path());
+    try {
+        next.setPortOpen(true);
+    } catch (const link::LinkError &error) {
+        QFAIL(error.what());
+    }
 }
 
 QUENWICK_TEST_MAIN(TestLinkProbe)

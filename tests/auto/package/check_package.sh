@@ -41,7 +41,8 @@ changelog_version=$(dpkg-parsechangelog -l "$work/changelog" -S Version)
 [ "$changelog_version" = "$package_version" ] ||
     fail "the changelog's latest entry is $changelog_version but the package is $package_version: add an entry to packaging/changelog"
 
-dpkg-deb --field "$deb" Depends | grep -q 'libqt6serialport6' || fail "no dependency on Qt Serial Port"
+# The libraries come from the program's own links (shlibdeps), not from a list kept by hand.
+dpkg-deb --field "$deb" Depends | grep -q 'libqt6widgets6' || fail "no dependency on Qt Widgets"
 [ "$failed" -eq 0 ] || exit 1
 
 echo "starting the unpacked program"
