@@ -11,7 +11,7 @@ set -euo pipefail
 # Building, and what the program loads at run time.
 packages=(
     cmake g++ make pkg-config
-    qt6-base-dev qt6-serialport-dev qt6-qpa-plugins qt6-wayland
+    qt6-base-dev qt6-qpa-plugins qt6-wayland
     # The window's face (Arial's metrics), the lists' fixed-pitch fallback, and
     # FreeSans for the link log's symbols of control codes (U+2400-U+2421).
     fonts-liberation2 fonts-dejavu-core fonts-freefont-ttf
@@ -25,6 +25,8 @@ for group in "$@"; do
         # The resource compiler that checks the Windows resource script here,
         # and what a distribution checks a package with.
         packages+=(binutils-mingw-w64-x86-64 dpkg-dev file desktop-file-utils lintian appstream man-db)
+        # Qt Serial Port, which the program uses on Windows: its port is built and tried here too.
+        packages+=(qt6-serialport-dev)
         ;;
     package) packages+=(debootstrap debian-archive-keyring) ;;
     bench)
