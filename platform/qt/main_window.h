@@ -26,6 +26,9 @@ private:
     void buildMenus(const std::vector<MenuLayout> &menus);
     void buildControls(const std::vector<ControlLayout> &controls, QWidget *client);
     void setTabOrder(const std::vector<ControlLayout> &controls, const std::vector<QWidget *> &widgets);
+    // What screen readers see: hidden controls out of reach, a picture box in the frame it lies over.
+    static void arrangeAccessibleTree(const std::vector<ControlLayout> &controls, const std::vector<QWidget *> &widgets,
+                                      QWidget *client);
 
     EventSink m_dispatch;
 };
