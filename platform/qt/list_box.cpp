@@ -24,10 +24,12 @@ void ListBox::currentChanged(const QModelIndex &current, const QModelIndex &prev
 void ListBox::paintEvent(QPaintEvent *event)
 {
     QListWidget::paintEvent(event);
-    if (!hasFocus() || !currentIndex().isValid())
+    if (!hasFocus())
         return;
+    // Round the current row, or round the whole inside of a list without rows.
     QPainter painter(viewport());
-    drawFocusMark(painter, visualRect(currentIndex()), 1, palette().color(QPalette::Text));
+    const QRect marked = currentIndex().isValid() ? visualRect(currentIndex()) : viewport()->rect();
+    drawFocusMark(painter, marked, 1, palette().color(QPalette::Text));
 }
 
 } // namespace quenwick::platform

@@ -4,6 +4,7 @@
 #include "accessible_tree.h"
 #include "captioned_frame.h"
 #include "dialog_font.h"
+#include "focus_mark_style.h"
 #include "list_box.h"
 #include "list_font.h"
 #include "picture_box.h"
@@ -40,7 +41,9 @@ QRect pixelRect(const TwipRect &rect)
 
 MainWindow::MainWindow(const WindowLayout &layout, EventSink dispatch)
     : m_dispatch(std::move(dispatch))
+    , m_focusMarkStyle(new FocusMarkStyle)
 {
+    m_focusMarkStyle->setParent(this);
     setObjectName(layout.name);
     setWindowTitle(layout.caption);
     setWindowIcon(QIcon(layout.icon));
@@ -94,6 +97,7 @@ QWidget *MainWindow::createControl(const ControlLayout &control, QWidget *parent
     switch (control.kind) {
     case ControlKind::CommandButton: {
         auto *button = new QPushButton(control.caption, parent);
+        button->setStyle(m_focusMarkStyle);
         button->setAutoDefault(false);
         const QString event = eventName(control.name, "Click");
         connect(button, &QPushButton::clicked, this, [this, event] { m_dispatch(event); });
@@ -102,6 +106,7 @@ QWidget *MainWindow::createControl(const ControlLayout &control, QWidget *parent
     }
     case ControlKind::OptionButton:
         widget = new QRadioButton(control.caption, parent);
+        widget->setStyle(m_focusMarkStyle);
         break;
     case ControlKind::Frame:
         widget = new CaptionedFrame(control.caption, parent);

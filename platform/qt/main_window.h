@@ -31,6 +31,7 @@ private:
                                       QWidget *client);
 
     EventSink m_dispatch;
+    QStyle *m_focusMarkStyle; // for the buttons and option buttons; the window owns it
 };
 
 } // namespace quenwick::platform
