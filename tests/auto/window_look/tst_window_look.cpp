@@ -1,7 +1,8 @@
 // The window as it looks at the screen scale it runs at (ctest runs it at 1, 1.25,
 // 1.5, 1.75 and 2, and on Wayland too): every caption fits its control in the
 // window's own face, each frame's border runs through its caption and around
-// the controls laid in it, and the snapshot's pixels all come out the same size.
+// the controls laid in it, the snapshot's pixels all come out the same size,
+// every control that takes the focus shows it plainly, and nothing is mirrored.
 
 #include "app/main_form.h"
 #include "link/qt_serial_port.h"
@@ -209,6 +210,7 @@ private slots:
     void snapshotPixelsComeOutEven();
     void focusIsMarkedVisibly_data();
     void focusIsMarkedVisibly();
+    void layoutStaysLeftToRight();
 
 private:
     // As the window was built, before any test changed it.
@@ -449,6 +451,15 @@ void TestWindowLook::focusIsMarkedVisibly()
                             .arg(nameOf(widget))
                             .arg(mark.standingOut)
                             .arg(least)));
+}
+
+void TestWindowLook::layoutStaysLeftToRight()
+{
+    // ctest runs this test once more with -reverse, which asks for a mirrored layout.
+    QVERIFY2(QGuiApplication::isLeftToRight(), "the notice and error boxes would be mirrored");
+    QVERIFY(window()->isLeftToRight());
+    for (const QWidget *control : window()->findChildren<QWidget *>())
+        QVERIFY2(control->isLeftToRight(), qPrintable(nameOf(control) + QStringLiteral(" is mirrored")));
 }
 
 QUENWICK_TEST_MAIN(TestWindowLook)
