@@ -13,6 +13,9 @@ packages=(
     # Tests: a real X server for the end-to-end test, and what drives it; a
     # headless Wayland compositor for the window tests' second run.
     xvfb xauth xdotool python3 weston
+    # Tests: the accessibility test's session bus, accessibility bus and its Python
+    # bindings, and qt6ct, a platform theme that sets fonts of its own.
+    dbus-bin dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi qt6ct
     # Benchmarks: the start-up benchmark watches the X server through libxcb.
     libxcb1-dev
     # Packaging checks: the package's own, and an install into a fresh Debian root.

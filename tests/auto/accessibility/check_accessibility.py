@@ -176,12 +176,12 @@ def check_window_tree(window):
             check(node.get_name(), f"a showing {node.get_role_name()} has no name")
 
     # Hidden controls: not in the tree, and nothing to press if a tool finds one anyway.
-    for node, _ in walk(window):
-        name = node.get_name()
-        if name in HIDDEN_NAMES:
-            for action_name in actions(node):
-                press(node, action_name)
-            raise Failure(f"the hidden control {describe(node)} is on the bus, with actions {actions(node)}")
+    reachable = [node for node, _ in walk(window) if node.get_name() in HIDDEN_NAMES]
+    offered = {describe(node): actions(node) for node in reachable}
+    for node in reachable:
+        for action_name in actions(node):
+            press(node, action_name)
+    check(not reachable, f"hidden controls are on the bus, with actions: {offered}")
     client = next(n for n in children(window) if n.get_role_name() == "filler")
     for node, _ in walk(client):
         check("showing" in states(node), f"{describe(node)} is in the window's tree but not showing")
@@ -203,8 +203,11 @@ def check_window_tree(window):
 
 def check_script_keeps_quiet(window, live, focus):
     focus.events.clear()
-    wait_for("the live screen described as the home screen",
-             lambda: "home screen" in live.get_description() and "160 by 100 pixels" in live.get_description())
+    wait_for("a new description of the live screen once the snapshot is in",
+             lambda: "Blank" not in live.get_description())
+    description = live.get_description()
+    check("home screen" in description and "160 by 100 pixels" in description,
+          f"with the snapshot in, the live screen is described as {description!r}")
     folder = find(window, "list", "Folder")
     files = find(window, "list", "File")
     selected = {lst.get_name(): [n.get_name() for n in children(lst) if "selected" in states(n)]
@@ -235,8 +238,9 @@ def main():
 
         window = wait_for("the main window on the bus", lambda: program.window("frame", WINDOW_TITLE))
         give_keyboard_focus(re.escape(WINDOW_TITLE))
-        wait_for(f"the focus on the live screen after the notice (focus events: {focus.events})",
-                 lambda: focus.last() == ("image", "Live screen"))
+        wait_for("a focus event from the window", lambda: focus.last() != ("push button", "OK"))
+        check(focus.last() == ("image", "Live screen"),
+              f"after the notice the focus went to {focus.last()}, not to the picture 'Live screen'")
         live = check_window_tree(window)
         check_script_keeps_quiet(window, live, focus)
         print("The window as a screen reader reads it:\n" + dump(window))
