@@ -9,6 +9,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 import time
 
 import gi
@@ -263,18 +264,21 @@ def main():
 
     # Under a platform theme that sets its own fonts once the event loop runs,
     # the notice keeps the window's face and so its size.
+    # qt6ct's defaults, whatever the machine's user has configured.
     focus.events.clear()
-    themed = Program(program_path, env=dict(os.environ, QT_QPA_PLATFORMTHEME="qt6ct"))
+    settings = tempfile.TemporaryDirectory()
+    themed = Program(program_path, env=dict(os.environ, QT_QPA_PLATFORMTHEME="qt6ct", XDG_CONFIG_HOME=settings.name))
     try:
         notice, _ = check_notice(themed, focus)
-        check(notice_size is None or extents(notice) == notice_size,
-              f"under qt6ct the notice is {extents(notice)} instead of {notice_size}")
+        check(notice_size is not None, "no notice size from the run without a theme to compare with")
+        check(extents(notice) == notice_size, f"under qt6ct the notice is {extents(notice)} instead of {notice_size}")
         print(f"under qt6ct the notice keeps its size, {notice_size[0]} x {notice_size[1]}")
     except Failure as failure:
         print(f"FAIL: {failure}")
         failures += 1
     finally:
         themed.stop()
+        settings.cleanup()
     return 1 if failures else 0
 
 

@@ -8,7 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 program=$1
 
 skip() { echo "SKIP: $*"; exit 77; }
-for tool in xvfb-run dbus-run-session unshare mount; do
+for tool in xvfb-run xdotool dbus-run-session unshare mount; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 # Debian's Python, which the Atspi bindings are installed for.
