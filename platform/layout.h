@@ -33,6 +33,7 @@ struct ControlLayout {
     QString fontFamily; // empty: the toolkit's default font
     double fontPoints = 0;
     QString picture; // picture boxes: the stored picture's resource path
+    QString pictureDescription; // what the stored picture shows, for screen readers
     QString accessibleName; // for controls without a caption of their own
 };
 

@@ -27,6 +27,9 @@ for group in "$@"; do
         packages+=(binutils-mingw-w64-x86-64 dpkg-dev file desktop-file-utils lintian appstream man-db)
         # Qt Serial Port, which the program uses on Windows: its port is built and tried here too.
         packages+=(qt6-serialport-dev)
+        # The accessibility test's session bus, accessibility bus and its Python
+        # bindings, and qt6ct, a platform theme that sets fonts of its own.
+        packages+=(dbus-bin dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi qt6ct)
         ;;
     package) packages+=(debootstrap debian-archive-keyring) ;;
     bench)

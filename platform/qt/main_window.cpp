@@ -1,8 +1,11 @@
 #include "main_window.h"
 
 #include "../form.h"
+#include "accessible_tree.h"
 #include "captioned_frame.h"
 #include "dialog_font.h"
+#include "focus_mark_style.h"
+#include "list_box.h"
 #include "list_font.h"
 #include "picture_box.h"
 #include "text_box.h"
@@ -11,7 +14,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLayout>
-#include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -39,7 +41,9 @@ QRect pixelRect(const TwipRect &rect)
 
 MainWindow::MainWindow(const WindowLayout &layout, EventSink dispatch)
     : m_dispatch(std::move(dispatch))
+    , m_focusMarkStyle(new FocusMarkStyle)
 {
+    m_focusMarkStyle->setParent(this);
     setObjectName(layout.name);
     setWindowTitle(layout.caption);
     setWindowIcon(QIcon(layout.icon));
@@ -47,6 +51,9 @@ MainWindow::MainWindow(const WindowLayout &layout, EventSink dispatch)
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     // The face the layout was drawn for, not the desktop's, in which captions would not fit.
     setFont(dialogFont());
+    // A fixed layout with English captions: mirrored, it would read "!Glint".
+    setLayoutDirection(Qt::LeftToRight);
+    installAccessibleTree();
 
     buildMenus(layout.menus);
 
@@ -90,6 +97,7 @@ QWidget *MainWindow::createControl(const ControlLayout &control, QWidget *parent
     switch (control.kind) {
     case ControlKind::CommandButton: {
         auto *button = new QPushButton(control.caption, parent);
+        button->setStyle(m_focusMarkStyle);
         button->setAutoDefault(false);
         const QString event = eventName(control.name, "Click");
         connect(button, &QPushButton::clicked, this, [this, event] { m_dispatch(event); });
@@ -98,6 +106,7 @@ QWidget *MainWindow::createControl(const ControlLayout &control, QWidget *parent
     }
     case ControlKind::OptionButton:
         widget = new QRadioButton(control.caption, parent);
+        widget->setStyle(m_focusMarkStyle);
         break;
     case ControlKind::Frame:
         widget = new CaptionedFrame(control.caption, parent);
@@ -106,7 +115,7 @@ QWidget *MainWindow::createControl(const ControlLayout &control, QWidget *parent
         widget = new QLabel(control.caption, parent);
         break;
     case ControlKind::ListBox: {
-        auto *list = new QListWidget(parent);
+        auto *list = new ListBox(parent);
         list->setSortingEnabled(control.sorted);
         widget = list;
         break;
@@ -114,9 +123,13 @@ QWidget *MainWindow::createControl(const ControlLayout &control, QWidget *parent
     case ControlKind::TextBox:
         widget = new TextBox(control.verticalScrollBar, parent);
         break;
-    case ControlKind::PictureBox:
-        widget = new PictureBox(control.picture.isEmpty() ? QImage() : QImage(control.picture), rect.size(), parent);
+    case ControlKind::PictureBox: {
+        QImage stored = control.picture.isEmpty() ? QImage() : QImage(control.picture);
+        if (!control.pictureDescription.isEmpty())
+            stored.setText(QLatin1String(PictureBox::pictureDescriptionKey), control.pictureDescription);
+        widget = new PictureBox(stored, rect.size(), parent);
         break;
+    }
     }
     widget->setObjectName(control.name);
     if (control.index >= 0)
@@ -160,6 +173,33 @@ void MainWindow::buildControls(const std::vector<ControlLayout> &controls, QWidg
             widgets[i]->raise();
     }
     setTabOrder(controls, widgets);
+    arrangeAccessibleTree(controls, widgets, client);
+}
+
+void MainWindow::arrangeAccessibleTree(const std::vector<ControlLayout> &controls,
+                                       const std::vector<QWidget *> &widgets, QWidget *client)
+{
+    std::vector<QWidget *> frames;
+    for (size_t i = 0; i < controls.size(); ++i) {
+        if (controls[i].kind == ControlKind::Frame)
+            frames.push_back(widgets[i]);
+    }
+    for (size_t i = 0; i < controls.size(); ++i) {
+        if (!controls[i].visible) {
+            hideFromAssistiveTools(widgets[i]);
+            continue;
+        }
+        if (controls[i].kind != ControlKind::PictureBox || !controls[i].parent.isEmpty())
+            continue;
+        const auto under = std::find_if(frames.begin(), frames.end(), [&](const QWidget *frame) {
+            return frame->parentWidget() == client && frame->geometry().contains(widgets[i]->geometry());
+        });
+        if (under != frames.end())
+            showInsideFrame(widgets[i], *under);
+    }
+    listChildrenAsShown(client);
+    for (QWidget *frame : frames)
+        listChildrenAsShown(frame);
 }
 
 void MainWindow::setTabOrder(const std::vector<ControlLayout> &controls, const std::vector<QWidget *> &widgets)

@@ -26,8 +26,12 @@ private:
     void buildMenus(const std::vector<MenuLayout> &menus);
     void buildControls(const std::vector<ControlLayout> &controls, QWidget *client);
     void setTabOrder(const std::vector<ControlLayout> &controls, const std::vector<QWidget *> &widgets);
+    // What screen readers see: hidden controls out of reach, a picture box in the frame it lies over.
+    static void arrangeAccessibleTree(const std::vector<ControlLayout> &controls, const std::vector<QWidget *> &widgets,
+                                      QWidget *client);
 
     EventSink m_dispatch;
+    QStyle *m_focusMarkStyle; // for the buttons and option buttons; the window owns it
 };
 
 } // namespace quenwick::platform

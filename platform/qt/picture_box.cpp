@@ -1,6 +1,7 @@
 #include "picture_box.h"
 
 #include "even_scaling.h"
+#include "focus_mark.h"
 
 #include <QPainter>
 
@@ -20,6 +21,7 @@ PictureBox::PictureBox(const QImage &storedPicture, QSize outerSize, QWidget *pa
     setFocusPolicy(Qt::StrongFocus);
     m_canvas = QImage(contentsRect().size(), QImage::Format_RGB32);
     m_canvas.fill(Qt::white);
+    describe(QStringLiteral("Blank"));
     if (!m_storedPicture.isNull())
         paintPicture(m_storedPicture);
 }
@@ -30,6 +32,14 @@ void PictureBox::paintPicture(const QImage &picture)
     QPainter painter(&m_canvas);
     painter.drawImage(QPoint(0, 0), picture);
     update();
+    const QString shown = picture.text(QLatin1String(pictureDescriptionKey));
+    describe(shown.isEmpty() ? QStringLiteral("A picture") : shown);
+}
+
+void PictureBox::describe(const QString &shown)
+{
+    setAccessibleDescription(
+        QStringLiteral("%1, %2 by %3 pixels").arg(shown).arg(m_canvas.width()).arg(m_canvas.height()));
 }
 
 void PictureBox::paintEvent(QPaintEvent *event)
@@ -47,6 +57,8 @@ void PictureBox::paintEvent(QPaintEvent *event)
         m_scaledCanvas = scaleEvenly(m_canvas, onDevice.size());
     const QRectF target(QPointF(onDevice.topLeft()) / ratio - QPointF(offset), QSizeF(onDevice.size()) / ratio);
     painter.drawImage(target, m_scaledCanvas);
+    if (hasFocus())
+        drawFocusMark(painter, rect(), borderWidth, palette().color(QPalette::WindowText));
 }
 
 } // namespace quenwick::platform

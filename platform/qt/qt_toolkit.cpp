@@ -34,6 +34,8 @@ void QtToolkit::open(Form form)
     // The notice and any error box in the window's face too: one look, and one
     // face fewer to load before the notice shows.
     QApplication::setFont(dialogFont());
+    // The layout is fixed, left to right, whatever the locale or -reverse asks.
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
     m_dispatcher = std::make_unique<EventDispatcher>(std::move(form.handlers),
                                                      [this](const QString &message) { reportError(message); });
     m_window
@@ -100,10 +102,18 @@ IntervalTimer *QtToolkit::timer(const QString &name) const
     return found->second;
 }
 
+void QtToolkit::keepWindowFace(QMessageBox &box) const
+{
+    // A platform theme may set the application's font after start-up (qt6ct
+    // does, once the event loop runs); a box's own font outlasts that.
+    box.setFont(m_window ? m_window->font() : dialogFont());
+}
+
 void QtToolkit::messageBox(const QString &text, const QString &title)
 {
     QWidget *parent = m_window && m_window->isVisible() ? m_window.get() : nullptr;
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
+    keepWindowFace(box);
     box.setTextFormat(Qt::PlainText);
     box.button(QMessageBox::Ok)->setIcon({}); // some styles give dialog buttons icons
     box.exec();
@@ -202,6 +212,7 @@ void QtToolkit::reportError(const QString &message)
     auto *box = new QMessageBox(QMessageBox::Warning, QCoreApplication::applicationName(), message, QMessageBox::Ok,
                                 m_window && m_window->isVisible() ? m_window.get() : nullptr);
     box->setObjectName(QLatin1String(errorBoxName));
+    keepWindowFace(*box);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     // Error texts may carry device names or received data: never read them as markup.

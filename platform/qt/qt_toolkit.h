@@ -57,6 +57,7 @@ private:
     IntervalTimer *timer(const QString &name) const;
     void dispatchTick(const QString &event, IntervalTimer::Clock::time_point counted);
     void reportError(const QString &message);
+    void keepWindowFace(QMessageBox &box) const;
     void throwIfEnded() const;
 
     std::unique_ptr<EventDispatcher> m_dispatcher;

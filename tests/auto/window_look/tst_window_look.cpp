@@ -1,8 +1,10 @@
 // The window as it looks at the screen scale it runs at (ctest runs it at 1, 1.25,
 // 1.5, 1.75 and 2, and on Wayland too): every caption fits its control in the
 // window's own face, each frame's border runs through its caption and around
-// the controls laid in it, and the snapshot's pixels all come out the same size.
+// the controls laid in it, the snapshot's pixels all come out the same size,
+// every control that takes the focus shows it plainly, and nothing is mirrored.
 
+#include "open_window.h"
 #include "panel_pictures.h"
 #include "platform/qt/captioned_frame.h"
 #include "platform/qt/dialog_font.h"
@@ -140,6 +142,52 @@ int largestDifference(const QImage &shot, const QImage &expected, QPoint at)
     return largest;
 }
 
+// Relative luminance and contrast ratio, as the accessibility guidelines define them.
+double luminance(QRgb colour)
+{
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(colour)) + 0.7152 * channel(qGreen(colour)) + 0.0722 * channel(qBlue(colour));
+}
+
+double contrast(QRgb a, QRgb b)
+{
+    const double first = luminance(a);
+    const double second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+// What taking the focus does to the pixels in `area`: how many change by at
+// least 3:1, and how many of those stand at least 3:1 apart from a neighbour.
+struct FocusMark {
+    int changed = 0;
+    int standingOut = 0;
+};
+
+FocusMark focusMark(const QImage &without, const QImage &with, const QRect &area)
+{
+    constexpr double enough = 3.0;
+    FocusMark mark;
+    const QRect inside = area.intersected(with.rect().adjusted(1, 1, -1, -1));
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb now = with.pixel(x, y);
+            if (contrast(now, without.pixel(x, y)) < enough)
+                continue;
+            ++mark.changed;
+            for (const QPoint step : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                if (contrast(now, with.pixel(QPoint(x, y) + step)) >= enough) {
+                    ++mark.standingOut;
+                    break;
+                }
+            }
+        }
+    }
+    return mark;
+}
+
 } // namespace
 
 class TestWindowLook : public QObject {
@@ -152,6 +200,9 @@ private slots:
     void framesRunThroughTheirCaptionsAroundTheirControls_data();
     void framesRunThroughTheirCaptionsAroundTheirControls();
     void snapshotPixelsComeOutEven();
+    void focusIsMarkedVisibly_data();
+    void focusIsMarkedVisibly();
+    void layoutStaysLeftToRight();
 
 private:
     // As the window was built, before any test changed it.
@@ -323,6 +374,84 @@ void TestWindowLook::snapshotPixelsComeOutEven()
         best <= 8,
         qPrintable(
             QStringLiteral("at scale %1 the panel differs from even pixels by up to %2 of 255").arg(ratio).arg(best)));
+}
+
+void TestWindowLook::focusIsMarkedVisibly_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("picLive") << "picLive" << -1 << 0;
+    for (const char *list : {"lstFolder", "lstFiles"}) {
+        QTest::addRow("%s, empty", list) << list << -1 << 0;
+        QTest::addRow("%s, a current row", list) << list << -1 << 4;
+    }
+    for (const char *button : {"Command1", "Command2", "Command3", "Command4", "Command5", "Command6", "Command7"})
+        QTest::newRow(button) << button << -1 << 0;
+    for (int index = 0; index < 6; ++index)
+        QTest::addRow("Option1(%d)", index) << "Option1" << index << 0;
+}
+
+void TestWindowLook::focusIsMarkedVisibly()
+{
+    QFETCH(QString, control);
+    QFETCH(int, index);
+    QFETCH(int, rows);
+    window()->setFont(m_windowFont);
+    QVERIFY(testing::waitForKeyboardFocus(window()));
+    for (const char *timer : {"Timer1", "Timer2", "Timer3", "Timer4"})
+        m_program->toolkit.setTimerEnabled(QString::fromLatin1(timer), false); // the lists stay as set here
+    QWidget *widget = nullptr;
+    for (QWidget *each : window()->findChildren<QWidget *>(control)) {
+        if (index < 0 || each->property("index").toInt() == index)
+            widget = each;
+    }
+    QVERIFY(widget);
+    QRect marked = widget->rect(); // what the mark is to go round, in the control
+    if (auto *list = qobject_cast<QListWidget *>(widget)) {
+        list->clear();
+        for (int row = 0; row < rows; ++row)
+            list->addItem(QStringLiteral("row %1").arg(row));
+        if (rows > 0) {
+            list->setCurrentRow(rows / 2);
+            marked = list->visualRect(list->currentIndex()).translated(list->viewport()->mapTo(list, QPoint()));
+        }
+    }
+
+    QWidget *elsewhere = window()->findChild<QWidget *>(control == u"picLive" ? "Command7" : "picLive");
+    elsewhere->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(elsewhere->hasFocus());
+    const QImage without = window()->grab().toImage();
+    widget->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(widget->hasFocus());
+    const QImage with = window()->grab().toImage();
+
+    const qreal ratio = window()->devicePixelRatioF();
+    const QRect onWindow(widget->mapTo(window(), QPoint()), widget->size());
+    const QRect area
+        = QRectF(QPointF(onWindow.topLeft() - QPoint(3, 3)) * ratio, QSizeF(onWindow.size() + QSize(6, 6)) * ratio)
+              .toRect();
+    const FocusMark mark = focusMark(without, with, area);
+    // A ring, not a dot: pixels changed by 3:1 that also stand 3:1 apart from
+    // a neighbour, at least four times the shorter side of what they go round.
+    const int least = int(4 * std::min(marked.width(), marked.height()) * ratio);
+    QVERIFY2(mark.standingOut >= least,
+             qPrintable(QStringLiteral("at scale %1, taking the focus changes %2 device pixels of %3 by 3:1 or more, "
+                                       "%4 of them 3:1 apart from a neighbour; a ring round it needs %5")
+                            .arg(ratio)
+                            .arg(mark.changed)
+                            .arg(nameOf(widget))
+                            .arg(mark.standingOut)
+                            .arg(least)));
+}
+
+void TestWindowLook::layoutStaysLeftToRight()
+{
+    // ctest runs this test once more with -reverse, which asks for a mirrored layout.
+    QVERIFY2(QGuiApplication::isLeftToRight(), "the notice and error boxes would be mirrored");
+    QVERIFY(window()->isLeftToRight());
+    for (const QWidget *control : window()->findChildren<QWidget *>())
+        QVERIFY2(control->isLeftToRight(), qPrintable(nameOf(control) + QStringLiteral(" is mirrored")));
 }
 
 QUENWICK_TEST_MAIN(TestWindowLook)
