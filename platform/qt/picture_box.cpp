@@ -1,21 +1,18 @@
 #include "picture_box.h"
 
+#include "../layout.h"
 #include "even_scaling.h"
 
 #include <QPainter>
 
 namespace quenwick::platform {
 
-namespace {
-constexpr int borderWidth = 2;
-}
-
 PictureBox::PictureBox(const QImage &storedPicture, QSize outerSize, QWidget *parent)
     : QFrame(parent)
     , m_storedPicture(storedPicture)
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    setLineWidth(borderWidth);
+    setLineWidth(pictureBoxBorder);
     setFixedSize(outerSize);
     setFocusPolicy(Qt::StrongFocus);
     m_canvas = QImage(contentsRect().size(), QImage::Format_RGB32);

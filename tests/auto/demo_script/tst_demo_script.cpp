@@ -133,7 +133,7 @@ void TestDemoScript::timeline()
     // The notice came with the window, before any tick, and stays the only box.
     QCOMPARE(program.toolkit.boxes().size(), size_t(1));
     QCOMPARE(program.toolkit.boxes()[0].title, testing::expectedNoticeTitle);
-    QVERIFY(program.toolkit.errors().isEmpty());
+    QCOMPARE(program.toolkit.errors(), QStringList());
 }
 
 void TestDemoScript::aStallIsNotMadeUp_data()
@@ -175,8 +175,8 @@ void TestDemoScript::aStallIsNotMadeUp()
         if (entries == 10 && seenAtMs.size() == 10 && program.toolkit.canvas(picLive) != testing::blankPanel())
             seenAtMs.append(program.toolkit.now());
     }
+    QCOMPARE(program.toolkit.errors(), QStringList());
     QCOMPARE(seenAtMs, shownAtMs);
-    QVERIFY(program.toolkit.errors().isEmpty());
 }
 
 void TestDemoScript::ticksAfterTheLastEntryDoNothing_data()
@@ -243,6 +243,8 @@ void TestDemoScript::userSelectionDoesNotStopTheScript()
     Program program;
     program.toolkit.schedule(atMs, [&] { program.toolkit.listSelect(list, row); });
     program.toolkit.advanceTo(atMs);
+    // A row the script has not added yet: the user could not have picked it.
+    QCOMPARE(program.toolkit.errors(), QStringList());
     QCOMPARE(program.toolkit.selectedRow(list), row);
     program.toolkit.advanceTo(10'000);
 
@@ -287,10 +289,10 @@ void TestDemoScript::endingStopsEveryLaterTick()
     });
     program.toolkit.advanceTo(20'000);
 
+    QCOMPARE(program.toolkit.errors(), QStringList());
     QVERIFY(program.toolkit.ended());
     atEnd.timers.clear();
     compareShown(shown(program.toolkit), atEnd);
-    QVERIFY(program.toolkit.errors().isEmpty());
 }
 
 QUENWICK_TEST_MAIN(TestDemoScript)

@@ -1,8 +1,8 @@
 // The hidden link probe end to end: the real window toolkit (offscreen), the real
 // Qt Serial Port, and a pseudo-terminal whose master side plays the calculator.
 
+#include "app/termination_signals.h"
 #include "link/log_text.h"
-#include "platform/qt/termination_signals.h"
 #include "probe_rig.h"
 #include "pseudo_terminal.h"
 #include "test_main.h"
@@ -542,7 +542,7 @@ void TestLinkProbe::endingIsImmediateFromAnyPoint()
     ProbeRig rig;
     rig.portPath = pty.slavePath();
     // As the program itself wires it.
-    const platform::TerminationSignals endOnSignal([&] { rig.toolkit.dispatch(QStringLiteral("Form_Unload")); });
+    const app::TerminationSignals endOnSignal([&] { rig.toolkit.dispatch(QStringLiteral("Form_Unload")); });
     QWidget *window = rig.toolkit.window();
 
     const auto end = [&] {
