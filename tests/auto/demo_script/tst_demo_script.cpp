@@ -42,6 +42,12 @@ Shown shown(const platform::FakeToolkit &toolkit)
             toolkit.selectedRow(lstFiles), toolkit.enabledTimers(),        toolkit.canvas(picLive)};
 }
 
+// What the handlers, or the test's own scheduled actions, raised: one per line.
+QByteArray errorsOf(const platform::FakeToolkit &toolkit)
+{
+    return toolkit.errors().join(u'\n').toUtf8();
+}
+
 void compareShown(const Shown &actual, const Shown &expected)
 {
     QCOMPARE(actual.folders, expected.folders);
@@ -133,7 +139,7 @@ void TestDemoScript::timeline()
     // The notice came with the window, before any tick, and stays the only box.
     QCOMPARE(program.toolkit.boxes().size(), size_t(1));
     QCOMPARE(program.toolkit.boxes()[0].title, testing::expectedNoticeTitle);
-    QCOMPARE(program.toolkit.errors(), QStringList());
+    QVERIFY2(program.toolkit.errors().isEmpty(), errorsOf(program.toolkit));
 }
 
 void TestDemoScript::aStallIsNotMadeUp_data()
@@ -175,7 +181,7 @@ void TestDemoScript::aStallIsNotMadeUp()
         if (entries == 10 && seenAtMs.size() == 10 && program.toolkit.canvas(picLive) != testing::blankPanel())
             seenAtMs.append(program.toolkit.now());
     }
-    QCOMPARE(program.toolkit.errors(), QStringList());
+    QVERIFY2(program.toolkit.errors().isEmpty(), errorsOf(program.toolkit));
     QCOMPARE(seenAtMs, shownAtMs);
 }
 
@@ -244,7 +250,7 @@ void TestDemoScript::userSelectionDoesNotStopTheScript()
     program.toolkit.schedule(atMs, [&] { program.toolkit.listSelect(list, row); });
     program.toolkit.advanceTo(atMs);
     // A row the script has not added yet: the user could not have picked it.
-    QCOMPARE(program.toolkit.errors(), QStringList());
+    QVERIFY2(program.toolkit.errors().isEmpty(), errorsOf(program.toolkit));
     QCOMPARE(program.toolkit.selectedRow(list), row);
     program.toolkit.advanceTo(10'000);
 
@@ -289,7 +295,7 @@ void TestDemoScript::endingStopsEveryLaterTick()
     });
     program.toolkit.advanceTo(20'000);
 
-    QCOMPARE(program.toolkit.errors(), QStringList());
+    QVERIFY2(program.toolkit.errors().isEmpty(), errorsOf(program.toolkit));
     QVERIFY(program.toolkit.ended());
     atEnd.timers.clear();
     compareShown(shown(program.toolkit), atEnd);

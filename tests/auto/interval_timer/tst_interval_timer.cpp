@@ -124,7 +124,11 @@ void TestIntervalTimer::aStageStartedFromATickCountsFromItsTime()
     if (alreadyOn) {
         QCOMPARE(msBetween(onBefore, stage->due()), 0);
     } else if (fromTick) {
-        QCOMPARE(msBetween(tickTime, stage->due()), 500);
+        const int dueAfterTick = msBetween(tickTime, stage->due());
+        QVERIFY2(dueAfterTick == 500, qPrintable(QStringLiteral("Timer2 is due %1 ms after the tick's time, not one "
+                                                                "500 ms interval: it counted from another time than "
+                                                                "the tick's, such as when its handler ran")
+                                                     .arg(dueAfterTick)));
     } else {
         QVERIFY2(stage->due() >= before + 500ms && stage->due() <= after + 500ms,
                  qPrintable(QStringLiteral("due %1 ms after the call").arg(msBetween(before, stage->due()))));
