@@ -30,6 +30,7 @@ public:
     QtToolkit();
     ~QtToolkit() override;
 
+    // The main window, built here if nothing needed it yet.
     QWidget *window() const;
 
     // Errors that escape a handler are shown in boxes of this object name.
