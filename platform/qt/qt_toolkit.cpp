@@ -75,8 +75,8 @@ MainWindow &QtToolkit::builtWindow() const
 {
     if (m_window)
         return *m_window;
-    m_window = std::make_unique<MainWindow>(m_layout, m_raiseEvent);
-    for (const TimerLayout &layout : m_layout.timers) {
+    m_window = std::make_unique<MainWindow>(m_layout.value(), m_raiseEvent);
+    for (const TimerLayout &layout : m_layout->timers) {
         auto *timer = new IntervalTimer(std::chrono::milliseconds(layout.intervalMs), m_window.get());
         timer->setObjectName(layout.name);
         QObject::connect(timer, &IntervalTimer::tick, m_window.get(),
@@ -93,7 +93,7 @@ void QtToolkit::showWindow()
 
 QWidget *QtToolkit::window() const
 {
-    return &builtWindow();
+    return m_layout ? &builtWindow() : nullptr;
 }
 
 template<typename Widget> Widget *QtToolkit::control(const QString &name, UsedAs as) const

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -30,7 +31,7 @@ public:
     QtToolkit();
     ~QtToolkit() override;
 
-    // The main window, built here if nothing needed it yet.
+    // The main window, built here if nothing needed it yet; none before open().
     QWidget *window() const;
 
     // Errors that escape a handler are shown in boxes of this object name.
@@ -66,7 +67,7 @@ private:
     // the window may be built from a const operation.
     const std::function<void(const QString &event)> m_raiseEvent;
     const std::function<void(const QString &timer, Clock::time_point counted)> m_raiseTick;
-    WindowLayout m_layout;
+    std::optional<WindowLayout> m_layout; // from open() on
     // Built on first need, from const operations too.
     mutable std::unique_ptr<MainWindow> m_window;
     mutable std::map<QString, IntervalTimer *> m_timers;
