@@ -1,9 +1,10 @@
 #include "display_check.h"
 
+#include "platform/toolkit_errors.h"
+
 #include <QtGlobal>
 
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <vector>
@@ -39,7 +40,7 @@ bool reportsLostDisplay(const QString &message)
     // The first thread to get here prints and exits; any other waits for the end.
     static std::mutex exiting;
     exiting.lock();
-    std::fprintf(stderr, "QuenwickDEMO: %s\n", qPrintable(line));
+    platform::printError(line);
     std::_Exit(1);
 }
 
@@ -68,7 +69,7 @@ QString missingDisplayReason()
     const bool needsDisplayServer = platform.isEmpty() || platform.startsWith(QLatin1String("xcb"))
                                     || platform.startsWith(QLatin1String("wayland"));
     if (needsDisplayServer && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return QStringLiteral("QuenwickDEMO: no display found (DISPLAY and WAYLAND_DISPLAY are unset); %1.")
+        return QStringLiteral("no display found (DISPLAY and WAYLAND_DISPLAY are unset); %1.")
             .arg(QLatin1String(displayHint));
 #endif
     return {};

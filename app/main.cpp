@@ -3,19 +3,18 @@
 #include "link/system/system_serial_port.h"
 #include "main_form.h"
 #include "platform/qt/qt_toolkit.h"
-#include "platform/qt/termination_signals.h"
+#include "platform/toolkit_errors.h"
+#include "termination_signals.h"
 
 #include <QApplication>
 #include <QIcon>
-
-#include <cstdio>
 
 int main(int argc, char *argv[])
 {
     using namespace quenwick;
 
     if (const QString reason = app::missingDisplayReason(); !reason.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(reason));
+        platform::printError(reason);
         return 1;
     }
     app::exitCleanlyWhenTheDisplayFails();
@@ -30,7 +29,7 @@ int main(int argc, char *argv[])
     app::MainForm mainForm(toolkit, serialPort);
     // A logout, kill or Ctrl+C in the terminal ends the program as closing its
     // window does: a probe under way releases its port and lock file.
-    const platform::TerminationSignals endOnSignal(
+    const app::TerminationSignals endOnSignal(
         [&toolkit] { toolkit.dispatch(platform::eventName(QStringLiteral("Form"), "Unload")); });
     toolkit.open(mainForm.form());
     // Ended during the start-up notice: exec() would wait for nothing.

@@ -46,10 +46,13 @@ DemoScript::DemoScript(platform::Toolkit &toolkit)
 {
 }
 
-QStringList DemoScript::controlsUsed()
+platform::ControlsUsed DemoScript::controlsUsed()
 {
-    return {startTimer,     folderStage.list,   folderStage.ownTimer, folderStage.nextTimer,
-            fileStage.list, fileStage.ownTimer, fileStage.nextTimer};
+    using platform::UsedAs;
+    return {{startTimer, UsedAs::Timer},           {folderStage.list, UsedAs::ListBox},
+            {folderStage.ownTimer, UsedAs::Timer}, {folderStage.nextTimer, UsedAs::Timer},
+            {fileStage.list, UsedAs::ListBox},     {fileStage.ownTimer, UsedAs::Timer},
+            {fileStage.nextTimer, UsedAs::Timer}};
 }
 
 void DemoScript::startFolderStage()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QStringList>
+#include "platform/form.h"
 
 namespace quenwick::platform {
 class Toolkit;
@@ -16,7 +16,7 @@ public:
     explicit DemoScript(platform::Toolkit &toolkit);
 
     // The lists and timers the script names.
-    static QStringList controlsUsed();
+    static platform::ControlsUsed controlsUsed();
 
     void startFolderStage();
     void addNextFolder();

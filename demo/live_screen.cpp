@@ -21,9 +21,10 @@ void LiveScreen::showSnapshot()
     m_toolkit.setTimerEnabled(ownTimer, false);
 }
 
-QStringList LiveScreen::controlsUsed()
+platform::ControlsUsed LiveScreen::controlsUsed()
 {
-    return {panel, storedSnapshot, ownTimer};
+    using platform::UsedAs;
+    return {{panel, UsedAs::PictureBox}, {storedSnapshot, UsedAs::PictureBox}, {ownTimer, UsedAs::Timer}};
 }
 
 } // namespace quenwick::demo

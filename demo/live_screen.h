@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QStringList>
+#include "platform/form.h"
 
 namespace quenwick::platform {
 class Toolkit;
@@ -15,7 +15,7 @@ public:
     explicit LiveScreen(platform::Toolkit &toolkit);
 
     // The picture boxes and the timer it names.
-    static QStringList controlsUsed();
+    static platform::ControlsUsed controlsUsed();
 
     void showSnapshot();
 

@@ -13,9 +13,9 @@ const QByteArray probeMessage("\x48\x98\x00\x00", 4);
 const QString logBox = QStringLiteral("txtLog");
 } // namespace
 
-QStringList LinkProbe::controlsUsed()
+platform::ControlsUsed LinkProbe::controlsUsed()
 {
-    return {logBox};
+    return {{logBox, platform::UsedAs::TextBox}};
 }
 
 LinkProbe::LinkProbe(platform::Toolkit &toolkit, SerialPort &serialPort)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QStringList>
+#include "platform/form.h"
 
 namespace quenwick::platform {
 class Toolkit;
@@ -17,7 +17,7 @@ public:
     LinkProbe(platform::Toolkit &toolkit, SerialPort &serialPort);
 
     // The log box it writes to.
-    static QStringList controlsUsed();
+    static platform::ControlsUsed controlsUsed();
 
     void runProbe();
 

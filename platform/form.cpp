@@ -1,5 +1,8 @@
 #include "form.h"
 
+#include "toolkit_errors.h"
+
+#include <optional>
 #include <stdexcept>
 
 namespace quenwick::platform {
@@ -30,17 +33,28 @@ QStringList eventsOf(const WindowLayout &layout, const QString &name)
     return {};
 }
 
-bool hasControlOrTimer(const WindowLayout &layout, const QString &name)
+// What the layout has under `name` that a handler can operate; none if nothing.
+std::optional<UsedAs> operableAs(const WindowLayout &layout, const QString &name)
 {
     for (const ControlLayout &control : layout.controls) {
-        if (control.name == name)
-            return true;
+        if (control.name != name)
+            continue;
+        switch (control.kind) {
+        case ControlKind::ListBox:
+            return UsedAs::ListBox;
+        case ControlKind::PictureBox:
+            return UsedAs::PictureBox;
+        case ControlKind::TextBox:
+            return UsedAs::TextBox;
+        default:
+            return std::nullopt;
+        }
     }
     for (const TimerLayout &timer : layout.timers) {
         if (timer.name == name)
-            return true;
+            return UsedAs::Timer;
     }
-    return false;
+    return std::nullopt;
 }
 
 } // namespace
@@ -59,10 +73,10 @@ void checkForm(const Form &form)
             faults.append(
                 QStringLiteral("a handler for \"%1\", an event that %2 never raises").arg(event, form.layout.name));
     }
-    for (const QString &name : form.controlsUsed) {
-        if (!hasControlOrTimer(form.layout, name))
-            faults.append(
-                QStringLiteral("the handlers use \"%1\", which %2 does not have").arg(name, form.layout.name));
+    for (const UsedControl &used : form.controlsUsed) {
+        if (operableAs(form.layout, used.name) != used.as)
+            faults.append(QStringLiteral("the handlers use \"%1\" as a %2, which %3 does not have")
+                              .arg(used.name, kindName(used.as), form.layout.name));
     }
     if (!faults.isEmpty())
         throw std::logic_error(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 #include <vector>
@@ -15,6 +16,14 @@ struct TwipRect {
 };
 
 inline constexpr int twipsPerPixel = 15;
+
+// A picture box's sunken border, in pixels on each side; drawing starts inside it.
+inline constexpr int pictureBoxBorder = 2;
+
+inline QSize pictureBoxInnerSize(const TwipRect &outer)
+{
+    return {outer.width / twipsPerPixel - 2 * pictureBoxBorder, outer.height / twipsPerPixel - 2 * pictureBoxBorder};
+}
 
 enum class ControlKind { CommandButton, OptionButton, Frame, Label, ListBox, TextBox, PictureBox };
 

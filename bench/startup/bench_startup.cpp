@@ -40,8 +40,8 @@ constexpr auto windowTimeout = 20s;
 // The script's last step paints 6.5 s after the window is shown.
 constexpr auto scriptLength = 7500ms;
 constexpr auto idleSpan = 5s;
-constexpr double startupTarget = 1.2;
-constexpr double memoryTarget = 1.15;
+constexpr double startupTarget = 1.02;
+constexpr double memoryTarget = 1.08;
 
 struct Program {
     const char *label;

@@ -1,13 +1,14 @@
 #include "fake_toolkit.h"
 
 #include "../program_ended.h"
+#include "../toolkit_errors.h"
 
 #include <QPainter>
 
 #include <algorithm>
+#include <exception>
 #include <limits>
 #include <stdexcept>
-#include <string>
 #include <utility>
 
 namespace quenwick::platform {
@@ -26,40 +27,22 @@ std::int64_t virtualMs(TickSchedule::Clock::time_point time)
 
 } // namespace
 
-template<typename Map> auto &FakeToolkit::find(Map &map, const QString &name)
+void FakeToolkit::prepareWindow(const WindowLayout &layout)
 {
-    const auto found = map.find(name);
-    if (found == map.end())
-        throw std::logic_error("the window has no such control: " + name.toStdString());
-    return found->second;
-}
-
-void FakeToolkit::open(Form form)
-{
-    checkForm(form);
-    m_dispatcher = std::make_unique<EventDispatcher>(std::move(form.handlers),
-                                                     [this](const QString &message) { m_errors.append(message); });
-    for (const ControlLayout &control : form.layout.controls) {
+    for (const ControlLayout &control : layout.controls) {
         if (control.kind == ControlKind::ListBox)
             m_lists[control.name] = List{control.sorted, {}, -1};
         else if (control.kind == ControlKind::TextBox)
             m_texts[control.name] = QString();
         else if (control.kind == ControlKind::PictureBox) {
-            const QSize inner(control.rect.width / twipsPerPixel - 4, control.rect.height / twipsPerPixel - 4);
-            QImage canvas(inner, QImage::Format_RGB32);
+            QImage canvas(pictureBoxInnerSize(control.rect), QImage::Format_RGB32);
             canvas.fill(Qt::white);
             m_pictures[control.name]
                 = PictureBoxState{control.picture.isEmpty() ? QImage() : QImage(control.picture), canvas};
         }
     }
-    for (const TimerLayout &timer : form.layout.timers)
+    for (const TimerLayout &timer : layout.timers)
         m_timers.insert_or_assign(timer.name, Timer{TickSchedule(std::chrono::milliseconds(timer.intervalMs))});
-
-    m_dispatcher->dispatch(eventName(QStringLiteral("Form"), "Load"));
-    for (const TimerLayout &timer : form.layout.timers) {
-        if (timer.enabled && !ended())
-            setTimerEnabled(timer.name, true);
-    }
 }
 
 void FakeToolkit::advanceTo(std::int64_t ms)
@@ -78,9 +61,9 @@ void FakeToolkit::schedule(std::int64_t ms, std::function<void()> action)
     m_actions.push_back(Action{ms, m_sequence++, std::move(action)});
 }
 
-void FakeToolkit::dispatch(const QString &event)
+FakeToolkit::Clock::time_point FakeToolkit::clockNow() const
 {
-    m_dispatcher->dispatch(event);
+    return virtualTime(m_now);
 }
 
 bool FakeToolkit::runNext(std::int64_t limit)
@@ -105,20 +88,43 @@ bool FakeToolkit::runNext(std::int64_t limit)
 
     if (actionFirst) {
         m_now = std::max(m_now, nextAction->due);
-        const std::function<void()> run = std::move(nextAction->run);
+        const Action action = std::move(*nextAction);
         m_actions.erase(nextAction);
-        run();
+        runAction(action);
         return true;
     }
     if (!nextTimer)
         return false;
     Timer &timer = m_timers.at(nextTimerName);
     m_now = std::max(m_now, virtualMs(timer.schedule.due()));
-    // Ticks can nest, inside a handler that processes events.
-    const auto outer = std::exchange(m_tickCounted, virtualMs(timer.schedule.fire(virtualTime(m_now))));
-    m_dispatcher->dispatch(eventName(nextTimerName, "Timer"));
-    m_tickCounted = outer;
+    runTick(nextTimerName, timer.schedule.fire(clockNow()));
     return true;
+}
+
+void FakeToolkit::runAction(const Action &action)
+{
+    // A test's own action failing is that test's fault: it is reported there,
+    // and the clock goes on, so that the rest of the run still runs.
+    const auto report = [&](const QString &cause) {
+        m_errors.append(QStringLiteral("the action scheduled at %1 ms failed: %2").arg(action.due).arg(cause));
+    };
+    try {
+        action.run();
+    } catch (const ProgramEnded &) {
+        // Ended by the action, as a click on Exit would.
+    } catch (const std::exception &error) {
+        report(QString::fromUtf8(error.what()));
+    } catch (...) {
+        report(QStringLiteral("an unknown error"));
+    }
+}
+
+QStringList FakeToolkit::timerNames() const
+{
+    QStringList names;
+    for (const auto &[name, timer] : m_timers)
+        names.append(name);
+    return names;
 }
 
 QStringList FakeToolkit::enabledTimers() const
@@ -131,19 +137,37 @@ QStringList FakeToolkit::enabledTimers() const
     return names;
 }
 
+bool FakeToolkit::timerActive(const QString &timer) const
+{
+    return findControl(m_timers, timer, UsedAs::Timer).enabled;
+}
+
+void FakeToolkit::startTimer(const QString &name, Clock::time_point from)
+{
+    Timer &timer = findControl(m_timers, name, UsedAs::Timer);
+    timer.schedule.start(from);
+    timer.order = m_sequence++;
+    timer.enabled = true;
+}
+
+void FakeToolkit::stopTimer(const QString &timer)
+{
+    findControl(m_timers, timer, UsedAs::Timer).enabled = false;
+}
+
 QStringList FakeToolkit::rows(const QString &list) const
 {
-    return find(m_lists, list).rows;
+    return findControl(m_lists, list, UsedAs::ListBox).rows;
 }
 
 int FakeToolkit::selectedRow(const QString &list) const
 {
-    return find(m_lists, list).selected;
+    return findControl(m_lists, list, UsedAs::ListBox).selected;
 }
 
 QImage FakeToolkit::canvas(const QString &pictureBox) const
 {
-    return find(m_pictures, pictureBox).canvas;
+    return findControl(m_pictures, pictureBox, UsedAs::PictureBox).canvas;
 }
 
 void FakeToolkit::messageBox(const QString &text, const QString &title)
@@ -151,84 +175,58 @@ void FakeToolkit::messageBox(const QString &text, const QString &title)
     m_boxes.push_back(Box{text, title});
 }
 
-void FakeToolkit::setTimerEnabled(const QString &name, bool enabled)
-{
-    Timer &timer = find(m_timers, name);
-    if (enabled && !timer.enabled) {
-        timer.schedule.start(virtualTime(m_tickCounted.value_or(m_now)));
-        timer.order = m_sequence++;
-    }
-    timer.enabled = enabled;
-}
-
 void FakeToolkit::listAdd(const QString &name, const QString &item)
 {
-    List &list = find(m_lists, name);
+    List &list = findControl(m_lists, name, UsedAs::ListBox);
     const auto place = list.sorted ? std::upper_bound(list.rows.begin(), list.rows.end(), item) : list.rows.end();
     list.rows.insert(place, item);
 }
 
 void FakeToolkit::listSelect(const QString &name, int row)
 {
-    List &list = find(m_lists, name);
+    List &list = findControl(m_lists, name, UsedAs::ListBox);
     if (row < -1 || row >= list.rows.size())
-        throw std::out_of_range("row " + std::to_string(row) + " is out of range for " + name.toStdString());
+        throw rowOutOfRange(name, row);
     list.selected = row;
 }
 
 QImage FakeToolkit::picture(const QString &pictureBox) const
 {
-    return find(m_pictures, pictureBox).stored;
+    return findControl(m_pictures, pictureBox, UsedAs::PictureBox).stored;
 }
 
 void FakeToolkit::paintPicture(const QString &pictureBox, const QImage &picture)
 {
-    QPainter painter(&find(m_pictures, pictureBox).canvas);
+    QPainter painter(&findControl(m_pictures, pictureBox, UsedAs::PictureBox).canvas);
     painter.drawImage(QPoint(0, 0), picture);
 }
 
 QString FakeToolkit::text(const QString &textBox) const
 {
-    return find(m_texts, textBox);
+    return findControl(m_texts, textBox, UsedAs::TextBox);
 }
 
 void FakeToolkit::setText(const QString &textBox, const QString &text)
 {
-    find(m_texts, textBox) = text;
+    findControl(m_texts, textBox, UsedAs::TextBox) = text;
 }
 
 void FakeToolkit::appendText(const QString &textBox, const QString &text)
 {
-    find(m_texts, textBox) += text;
+    findControl(m_texts, textBox, UsedAs::TextBox) += text;
 }
 
-void FakeToolkit::processEvents()
+void FakeToolkit::handlePendingEvents()
 {
     while (runNext(m_now)) { }
-    throwIfEnded();
 }
 
-void FakeToolkit::waitForEvents()
+void FakeToolkit::sleepThenHandleEvents()
 {
     // Sleep until the next event, then handle it and any others due by then.
     if (!runNext(std::numeric_limits<std::int64_t>::max()))
         throw std::logic_error("waiting for events that can never come: nothing is scheduled");
-    processEvents();
-}
-
-void FakeToolkit::end()
-{
-    if (m_dispatcher)
-        m_dispatcher->markEnded();
-    for (auto &[name, timer] : m_timers)
-        timer.enabled = false;
-    throw ProgramEnded{};
-}
-
-void FakeToolkit::throwIfEnded() const
-{
-    if (ended())
-        throw ProgramEnded{};
+    handlePendingEvents();
 }
 
 } // namespace quenwick::platform

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "../event_dispatcher.h"
-#include "../form.h"
+#include "../handler_host.h"
 #include "../tick_schedule.h"
-#include "../toolkit.h"
 
 #include <QImage>
 #include <QStringList>
@@ -11,8 +9,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
-#include <optional>
 #include <vector>
 
 namespace quenwick::platform {
@@ -21,39 +17,32 @@ namespace quenwick::platform {
 // until the test moves the clock, and then every timer tick and scheduled action
 // runs at its exact virtual time, in order. Message boxes are recorded and
 // answered with OK at once.
-class FakeToolkit final : public Toolkit {
+class FakeToolkit final : public HandlerHost {
 public:
     struct Box {
         QString text;
         QString title;
     };
 
-    // Checks the form (checkForm), builds the window's state from the layout and
-    // dispatches Form_Load; the window then counts as shown at virtual time 0
-    // and its enabled timers are armed.
-    void open(Form form);
-
     // Runs everything due up to and including virtual time `ms`.
     void advanceTo(std::int64_t ms);
     // The process stops for `ms`, as under a debugger or a suspended laptop:
     // the clock moves on and nothing runs meanwhile.
     void stall(std::int64_t ms);
-    // Runs `action` (a user's click, say) at virtual time `ms`, as an event.
+    // Runs `action` (a user's click, say) at virtual time `ms`, as an event. An
+    // error it throws goes to errors(), naming the action's time.
     void schedule(std::int64_t ms, std::function<void()> action);
-    // Dispatches a window event as the user would raise it, now.
-    void dispatch(const QString &event);
 
     std::int64_t now() const { return m_now; }
-    bool ended() const { return m_dispatcher && m_dispatcher->ended(); }
     QStringList enabledTimers() const;
     QStringList rows(const QString &list) const;
     int selectedRow(const QString &list) const;
     QImage canvas(const QString &pictureBox) const;
     const std::vector<Box> &boxes() const { return m_boxes; }
+    // Errors raised by handlers and by scheduled actions, in order.
     const QStringList &errors() const { return m_errors; }
 
     void messageBox(const QString &text, const QString &title) override;
-    void setTimerEnabled(const QString &timer, bool enabled) override;
     void listAdd(const QString &list, const QString &item) override;
     void listSelect(const QString &list, int row) override;
     QImage picture(const QString &pictureBox) const override;
@@ -61,9 +50,6 @@ public:
     QString text(const QString &textBox) const override;
     void setText(const QString &textBox, const QString &text) override;
     void appendText(const QString &textBox, const QString &text) override;
-    void processEvents() override;
-    void waitForEvents() override;
-    [[noreturn]] void end() override;
 
 private:
     struct Timer {
@@ -86,15 +72,23 @@ private:
         std::function<void()> run;
     };
 
+    Clock::time_point clockNow() const override;
+    void prepareWindow(const WindowLayout &layout) override;
+    void showWindow() override { }
+    void closeWindow() override { }
+    void reportError(const QString &message) override { m_errors.append(message); }
+    QStringList timerNames() const override;
+    bool timerActive(const QString &timer) const override;
+    void startTimer(const QString &timer, Clock::time_point from) override;
+    void stopTimer(const QString &timer) override;
+    void handlePendingEvents() override;
+    void sleepThenHandleEvents() override;
+
     // Runs the earliest timer tick or action due at or before `limit`; false if none.
     bool runNext(std::int64_t limit);
-    void throwIfEnded() const;
-    template<typename Map> static auto &find(Map &map, const QString &name);
+    void runAction(const Action &action);
 
-    std::unique_ptr<EventDispatcher> m_dispatcher;
     std::int64_t m_now = 0;
-    // While a tick's handler runs: the time the tick counts as having come.
-    std::optional<std::int64_t> m_tickCounted;
     std::uint64_t m_sequence = 0;
     std::map<QString, Timer> m_timers;
     std::map<QString, List> m_lists;

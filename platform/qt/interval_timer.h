@@ -25,6 +25,8 @@ public:
     void start(Clock::time_point from);
     void stop();
     bool isActive() const { return m_timer.isActive(); }
+    // When the next tick is due, on schedule.
+    Clock::time_point due() const { return m_schedule.due(); }
 
 signals:
     void tick(IntervalTimer::Clock::time_point counted);

@@ -1,17 +1,11 @@
 #include "list_font.h"
 
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QFontMetrics>
 
 namespace quenwick::platform {
 
 namespace {
-
-bool resolvesTo(const QFont &font, const QString &family)
-{
-    return QFontInfo(font).family().compare(family, Qt::CaseInsensitive) == 0;
-}
 
 // QFontInfo::fixedPitch() is unreliable on some systems; the advances tell.
 bool isFixedPitch(const QFont &font)
@@ -24,14 +18,17 @@ bool isFixedPitch(const QFont &font)
 
 QFont fontOrFixedPitch(const QString &family, double points)
 {
-    QFont wanted(family);
-    wanted.setPointSizeF(points);
-    if (resolvesTo(wanted, family))
+    // Asking the font database loads no face; resolving a font to ask would
+    // load the one that stands in for a missing family, only to drop it.
+    if (QFontDatabase::hasFamily(family)) {
+        QFont wanted(family);
+        wanted.setPointSizeF(points);
         return wanted;
+    }
 
     QFont dejaVu(QStringLiteral("DejaVu Sans Mono"));
     dejaVu.setPointSizeF(points);
-    if (resolvesTo(dejaVu, dejaVu.family()) && isFixedPitch(dejaVu))
+    if (QFontDatabase::hasFamily(dejaVu.family()) && isFixedPitch(dejaVu))
         return dejaVu;
 
     QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);

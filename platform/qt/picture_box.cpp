@@ -1,5 +1,6 @@
 #include "picture_box.h"
 
+#include "../layout.h"
 #include "even_scaling.h"
 #include "focus_mark.h"
 
@@ -7,16 +8,12 @@
 
 namespace quenwick::platform {
 
-namespace {
-constexpr int borderWidth = 2;
-}
-
 PictureBox::PictureBox(const QImage &storedPicture, QSize outerSize, QWidget *parent)
     : QFrame(parent)
     , m_storedPicture(storedPicture)
 {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    setLineWidth(borderWidth);
+    setLineWidth(pictureBoxBorder);
     setFixedSize(outerSize);
     setFocusPolicy(Qt::StrongFocus);
     m_canvas = QImage(contentsRect().size(), QImage::Format_RGB32);
@@ -58,7 +55,7 @@ void PictureBox::paintEvent(QPaintEvent *event)
     const QRectF target(QPointF(onDevice.topLeft()) / ratio - QPointF(offset), QSizeF(onDevice.size()) / ratio);
     painter.drawImage(target, m_scaledCanvas);
     if (hasFocus())
-        drawFocusMark(painter, rect(), borderWidth, palette().color(QPalette::WindowText));
+        drawFocusMark(painter, rect(), pictureBoxBorder, palette().color(QPalette::WindowText));
 }
 
 } // namespace quenwick::platform

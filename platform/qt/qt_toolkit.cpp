@@ -1,7 +1,8 @@
 #include "qt_toolkit.h"
 
-#include "../program_ended.h"
+#include "../toolkit_errors.h"
 #include "dialog_font.h"
+#include "interval_timer.h"
 #include "main_window.h"
 #include "picture_box.h"
 #include "text_box.h"
@@ -13,13 +14,42 @@
 #include <QPushButton>
 #include <QThread>
 
-#include <cstdio>
-#include <stdexcept>
-#include <string>
-
 namespace quenwick::platform {
 
-QtToolkit::QtToolkit() = default;
+namespace {
+
+// Calls `then` once, from the event loop, after `widget` has first painted:
+// by then its window is on screen.
+class AfterFirstPaint final : public QObject {
+public:
+    AfterFirstPaint(QWidget *widget, std::function<void()> then)
+        : QObject(widget)
+        , m_then(std::move(then))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QMetaObject::invokeMethod(this, m_then, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+};
+
+} // namespace
+
+QtToolkit::QtToolkit()
+    : m_raiseEvent([this](const QString &event) { dispatch(event); })
+    , m_raiseTick([this](const QString &timer, Clock::time_point counted) { runTick(timer, counted); })
+{
+}
 
 QtToolkit::~QtToolkit()
 {
@@ -28,78 +58,82 @@ QtToolkit::~QtToolkit()
         delete box.data();
 }
 
-void QtToolkit::open(Form form)
+QtToolkit::Clock::time_point QtToolkit::clockNow() const
 {
-    checkForm(form);
+    return Clock::now();
+}
+
+void QtToolkit::prepareWindow(const WindowLayout &layout)
+{
     // The notice and any error box in the window's face too: one look, and one
     // face fewer to load before the notice shows.
     QApplication::setFont(dialogFont());
     // The layout is fixed, left to right, whatever the locale or -reverse asks.
     QGuiApplication::setLayoutDirection(Qt::LeftToRight);
-    m_dispatcher = std::make_unique<EventDispatcher>(std::move(form.handlers),
-                                                     [this](const QString &message) { reportError(message); });
-    m_window
-        = std::make_unique<MainWindow>(form.layout, [this](const QString &event) { m_dispatcher->dispatch(event); });
+    m_layout = layout;
+}
 
-    std::vector<IntervalTimer *> armed;
-    for (const TimerLayout &layout : form.layout.timers) {
+MainWindow &QtToolkit::builtWindow() const
+{
+    if (m_window)
+        return *m_window;
+    m_window = std::make_unique<MainWindow>(m_layout.value(), m_raiseEvent);
+    for (const TimerLayout &layout : m_layout->timers) {
         auto *timer = new IntervalTimer(std::chrono::milliseconds(layout.intervalMs), m_window.get());
         timer->setObjectName(layout.name);
-        const QString event = eventName(layout.name, "Timer");
         QObject::connect(timer, &IntervalTimer::tick, m_window.get(),
-                         [this, event](IntervalTimer::Clock::time_point counted) { dispatchTick(event, counted); });
+                         [this, name = layout.name](Clock::time_point counted) { m_raiseTick(name, counted); });
         m_timers[layout.name] = timer;
-        if (layout.enabled)
-            armed.push_back(timer);
     }
-
-    m_dispatcher->dispatch(eventName(QStringLiteral("Form"), "Load"));
-    if (m_dispatcher->ended())
-        return;
-    m_window->show();
-    const auto shown = IntervalTimer::Clock::now();
-    for (IntervalTimer *timer : armed)
-        timer->start(shown);
+    return *m_window;
 }
 
-void QtToolkit::dispatch(const QString &event)
+void QtToolkit::showWindow()
 {
-    if (m_dispatcher)
-        m_dispatcher->dispatch(event);
-}
-
-void QtToolkit::dispatchTick(const QString &event, IntervalTimer::Clock::time_point counted)
-{
-    // Ticks can nest, inside a handler that processes events.
-    const auto outer = std::exchange(m_tickCounted, counted);
-    m_dispatcher->dispatch(event);
-    m_tickCounted = outer;
+    builtWindow().show();
 }
 
 QWidget *QtToolkit::window() const
 {
-    return m_window.get();
+    return m_layout ? &builtWindow() : nullptr;
 }
 
-bool QtToolkit::ended() const
+template<typename Widget> Widget *QtToolkit::control(const QString &name, UsedAs as) const
 {
-    return m_dispatcher && m_dispatcher->ended();
-}
-
-template<typename Widget> Widget *QtToolkit::control(const QString &name) const
-{
-    auto *widget = m_window ? m_window->findChild<Widget *>(name) : nullptr;
+    auto *widget = builtWindow().findChild<Widget *>(name);
     if (!widget)
-        throw std::logic_error("the window has no control named " + name.toStdString());
+        throw noSuchControl(name, as);
     return widget;
 }
 
 IntervalTimer *QtToolkit::timer(const QString &name) const
 {
-    const auto found = m_timers.find(name);
-    if (found == m_timers.end())
-        throw std::logic_error("the window has no timer named " + name.toStdString());
-    return found->second;
+    builtWindow();
+    return findControl(m_timers, name, UsedAs::Timer);
+}
+
+QStringList QtToolkit::timerNames() const
+{
+    // Before the window is built no timer runs.
+    QStringList names;
+    for (const auto &[name, timer] : m_timers)
+        names.append(name);
+    return names;
+}
+
+bool QtToolkit::timerActive(const QString &name) const
+{
+    return timer(name)->isActive();
+}
+
+void QtToolkit::startTimer(const QString &name, Clock::time_point from)
+{
+    timer(name)->start(from);
+}
+
+void QtToolkit::stopTimer(const QString &name)
+{
+    timer(name)->stop();
 }
 
 void QtToolkit::keepWindowFace(QMessageBox &box) const
@@ -116,75 +150,62 @@ void QtToolkit::messageBox(const QString &text, const QString &title)
     keepWindowFace(box);
     box.setTextFormat(Qt::PlainText);
     box.button(QMessageBox::Ok)->setIcon({}); // some styles give dialog buttons icons
+    if (!m_window)
+        new AfterFirstPaint(&box, [this] { builtWindow(); });
     box.exec();
     throwIfEnded();
 }
 
-void QtToolkit::setTimerEnabled(const QString &name, bool enabled)
-{
-    IntervalTimer *t = timer(name);
-    if (!enabled)
-        t->stop();
-    else if (!t->isActive())
-        t->start(m_tickCounted.value_or(IntervalTimer::Clock::now()));
-}
-
 void QtToolkit::listAdd(const QString &list, const QString &item)
 {
-    control<QListWidget>(list)->addItem(item);
+    control<QListWidget>(list, UsedAs::ListBox)->addItem(item);
 }
 
 void QtToolkit::listSelect(const QString &list, int row)
 {
-    auto *widget = control<QListWidget>(list);
+    auto *widget = control<QListWidget>(list, UsedAs::ListBox);
     if (row < -1 || row >= widget->count())
-        throw std::out_of_range("row " + std::to_string(row) + " is out of range for " + list.toStdString());
+        throw rowOutOfRange(list, row);
     widget->setCurrentRow(row);
 }
 
 QImage QtToolkit::picture(const QString &pictureBox) const
 {
-    return control<PictureBox>(pictureBox)->storedPicture();
+    return control<PictureBox>(pictureBox, UsedAs::PictureBox)->storedPicture();
 }
 
 void QtToolkit::paintPicture(const QString &pictureBox, const QImage &picture)
 {
-    control<PictureBox>(pictureBox)->paintPicture(picture);
+    control<PictureBox>(pictureBox, UsedAs::PictureBox)->paintPicture(picture);
 }
 
 QString QtToolkit::text(const QString &textBox) const
 {
-    return control<TextBox>(textBox)->text();
+    return control<TextBox>(textBox, UsedAs::TextBox)->text();
 }
 
 void QtToolkit::setText(const QString &textBox, const QString &text)
 {
-    control<TextBox>(textBox)->setText(text);
+    control<TextBox>(textBox, UsedAs::TextBox)->setText(text);
 }
 
 void QtToolkit::appendText(const QString &textBox, const QString &text)
 {
-    control<TextBox>(textBox)->appendText(text);
+    control<TextBox>(textBox, UsedAs::TextBox)->appendText(text);
 }
 
-void QtToolkit::processEvents()
+void QtToolkit::handlePendingEvents()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    throwIfEnded();
 }
 
-void QtToolkit::waitForEvents()
+void QtToolkit::sleepThenHandleEvents()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    throwIfEnded();
 }
 
-void QtToolkit::end()
+void QtToolkit::closeWindow()
 {
-    if (m_dispatcher)
-        m_dispatcher->markEnded();
-    for (const auto &[name, timer] : m_timers)
-        timer->stop();
     for (const QPointer<QMessageBox> &box : m_errorBoxes) {
         if (box)
             box->close();
@@ -195,18 +216,11 @@ void QtToolkit::end()
     // behind that makes every later modal box return at once (in tests, say).
     if (QThread::currentThread()->loopLevel() > 0)
         QCoreApplication::exit(0);
-    throw ProgramEnded{};
-}
-
-void QtToolkit::throwIfEnded() const
-{
-    if (ended())
-        throw ProgramEnded{};
 }
 
 void QtToolkit::reportError(const QString &message)
 {
-    std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()), qPrintable(message));
+    printError(message);
     // Not modal: while the box is up the window's close box and its menu
     // shortcuts (Ctrl+Q) still end the program, box and all.
     auto *box = new QMessageBox(QMessageBox::Warning, QCoreApplication::applicationName(), message, QMessageBox::Ok,

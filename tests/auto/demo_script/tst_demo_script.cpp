@@ -42,6 +42,12 @@ Shown shown(const platform::FakeToolkit &toolkit)
             toolkit.selectedRow(lstFiles), toolkit.enabledTimers(),        toolkit.canvas(picLive)};
 }
 
+// What the handlers, or the test's own scheduled actions, raised: one per line.
+QByteArray errorsOf(const platform::FakeToolkit &toolkit)
+{
+    return toolkit.errors().join(u'\n').toUtf8();
+}
+
 void compareShown(const Shown &actual, const Shown &expected)
 {
     QCOMPARE(actual.folders, expected.folders);
@@ -133,7 +139,7 @@ void TestDemoScript::timeline()
     // The notice came with the window, before any tick, and stays the only box.
     QCOMPARE(program.toolkit.boxes().size(), size_t(1));
     QCOMPARE(program.toolkit.boxes()[0].title, testing::expectedNoticeTitle);
-    QVERIFY(program.toolkit.errors().isEmpty());
+    QVERIFY2(program.toolkit.errors().isEmpty(), errorsOf(program.toolkit));
 }
 
 void TestDemoScript::aStallIsNotMadeUp_data()
@@ -175,8 +181,8 @@ void TestDemoScript::aStallIsNotMadeUp()
         if (entries == 10 && seenAtMs.size() == 10 && program.toolkit.canvas(picLive) != testing::blankPanel())
             seenAtMs.append(program.toolkit.now());
     }
+    QVERIFY2(program.toolkit.errors().isEmpty(), errorsOf(program.toolkit));
     QCOMPARE(seenAtMs, shownAtMs);
-    QVERIFY(program.toolkit.errors().isEmpty());
 }
 
 void TestDemoScript::ticksAfterTheLastEntryDoNothing_data()
@@ -243,6 +249,8 @@ void TestDemoScript::userSelectionDoesNotStopTheScript()
     Program program;
     program.toolkit.schedule(atMs, [&] { program.toolkit.listSelect(list, row); });
     program.toolkit.advanceTo(atMs);
+    // A row the script has not added yet: the user could not have picked it.
+    QVERIFY2(program.toolkit.errors().isEmpty(), errorsOf(program.toolkit));
     QCOMPARE(program.toolkit.selectedRow(list), row);
     program.toolkit.advanceTo(10'000);
 
@@ -287,10 +295,10 @@ void TestDemoScript::endingStopsEveryLaterTick()
     });
     program.toolkit.advanceTo(20'000);
 
+    QVERIFY2(program.toolkit.errors().isEmpty(), errorsOf(program.toolkit));
     QVERIFY(program.toolkit.ended());
     atEnd.timers.clear();
     compareShown(shown(program.toolkit), atEnd);
-    QVERIFY(program.toolkit.errors().isEmpty());
 }
 
 QUENWICK_TEST_MAIN(TestDemoScript)

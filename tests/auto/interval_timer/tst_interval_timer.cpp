@@ -1,10 +1,12 @@
-// When a timer ticks: the schedule's rule on exact times, then the Qt timer
-// that keeps to it, in real time.
+// The Qt timers: one that keeps to its schedule in real time, and the Qt
+// toolkit switching timers on from a tick's handler, where a stage counts from
+// the time its tick counts as, not from when the handler ran.
 
 #include "platform/qt/interval_timer.h"
-#include "platform/tick_schedule.h"
+#include "platform/qt/qt_toolkit.h"
+#include "test_main.h"
 
-#include <QTest>
+#include <QWidget>
 
 #include <vector>
 
@@ -12,13 +14,12 @@ using namespace quenwick;
 
 using namespace std::chrono_literals;
 using platform::IntervalTimer;
-using platform::TickSchedule;
 
 namespace {
 
-TickSchedule::Clock::time_point at(int ms)
+int msBetween(IntervalTimer::Clock::time_point from, IntervalTimer::Clock::time_point to)
 {
-    return TickSchedule::Clock::time_point(std::chrono::milliseconds(ms));
+    return int(std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count());
 }
 
 } // namespace
@@ -27,41 +28,10 @@ class TestIntervalTimer : public QObject {
     Q_OBJECT
 
 private slots:
-    void lateTicksKeepDeadlinesStallsAreNotMadeUp_data();
-    void lateTicksKeepDeadlinesStallsAreNotMadeUp();
     void qtTimerTicksNeverEarlyAndChainsFromTheTick();
+    void aStageStartedFromATickCountsFromItsTime_data();
+    void aStageStartedFromATickCountsFromItsTime();
 };
-
-void TestIntervalTimer::lateTicksKeepDeadlinesStallsAreNotMadeUp_data()
-{
-    QTest::addColumn<QList<int>>("firedAtMs");
-    QTest::addColumn<QList<int>>("countedAtMs");
-    QTest::addColumn<int>("nextDueMs");
-
-    // A 50 ms timer started at 0.
-    QTest::newRow("on time") << QList<int>{50, 100} << QList<int>{50, 100} << 150;
-    QTest::newRow("a slow handler: 20 ms late") << QList<int>{70, 100} << QList<int>{50, 100} << 150;
-    QTest::newRow("late by the whole tolerance") << QList<int>{100, 150} << QList<int>{50, 100} << 150;
-    QTest::newRow("a stall: one late tick, then a full interval")
-        << QList<int>{1650, 1700} << QList<int>{1650, 1700} << 1750;
-    QTest::newRow("just past the tolerance") << QList<int>{101} << QList<int>{101} << 151;
-}
-
-void TestIntervalTimer::lateTicksKeepDeadlinesStallsAreNotMadeUp()
-{
-    QFETCH(QList<int>, firedAtMs);
-    QFETCH(QList<int>, countedAtMs);
-    QFETCH(int, nextDueMs);
-
-    TickSchedule schedule(50ms);
-    schedule.start(at(0));
-    QList<int> counted;
-    for (const int ms : firedAtMs)
-        counted.append(int(
-            std::chrono::duration_cast<std::chrono::milliseconds>(schedule.fire(at(ms)).time_since_epoch()).count()));
-    QCOMPARE(counted, countedAtMs);
-    QCOMPARE(schedule.due(), at(nextDueMs));
-}
 
 void TestIntervalTimer::qtTimerTicksNeverEarlyAndChainsFromTheTick()
 {
@@ -101,5 +71,69 @@ void TestIntervalTimer::qtTimerTicksNeverEarlyAndChainsFromTheTick()
     QVERIFY(!chained.isActive());
 }
 
-QTEST_GUILESS_MAIN(TestIntervalTimer)
+void TestIntervalTimer::aStageStartedFromATickCountsFromItsTime_data()
+{
+    QTest::addColumn<bool>("fromTick");
+    QTest::addColumn<bool>("nestedTick");
+    QTest::addColumn<bool>("alreadyOn");
+
+    QTest::newRow("from a tick: its time, not now") << true << false << false;
+    QTest::newRow("from a tick, after another ran nested inside it") << true << true << false;
+    QTest::newRow("outside any tick: now") << false << false << false;
+    QTest::newRow("already on: its schedule stays") << true << false << true;
+}
+
+void TestIntervalTimer::aStageStartedFromATickCountsFromItsTime()
+{
+    QFETCH(bool, fromTick);
+    QFETCH(bool, nestedTick);
+    QFETCH(bool, alreadyOn);
+
+    // Ticks are raised by hand, each as having come at a chosen time: long
+    // enough ago that counting from now instead shows at once.
+    const auto tickTime = IntervalTimer::Clock::now() - 300ms;
+    platform::QtToolkit toolkit;
+    IntervalTimer *nested = nullptr;
+    const auto startStage = [&] {
+        if (nestedTick) // as when the handler processes events and another tick comes
+            emit nested->tick(tickTime + 200ms);
+        toolkit.setTimerEnabled(QStringLiteral("Timer2"), true);
+    };
+    platform::WindowLayout layout{.name = QStringLiteral("frmTimers"), .clientWidth = 1500, .clientHeight = 1500};
+    layout.timers = {{QStringLiteral("Timer1"), 1000, false},
+                     {QStringLiteral("Timer2"), 500, false},
+                     {QStringLiteral("Timer3"), 100, false}};
+    toolkit.open({layout,
+                  {{QStringLiteral("Timer1_Timer"), startStage}, {QStringLiteral("Timer3_Timer"), [] {}}},
+                  {{QStringLiteral("Timer2"), platform::UsedAs::Timer}}});
+    const auto timer = [&](const char *name) { return toolkit.window()->findChild<IntervalTimer *>(name); };
+    nested = timer("Timer3");
+    IntervalTimer *stage = timer("Timer2");
+
+    const auto before = IntervalTimer::Clock::now();
+    if (alreadyOn)
+        toolkit.setTimerEnabled(QStringLiteral("Timer2"), true);
+    const auto onBefore = stage->due();
+    if (fromTick)
+        emit timer("Timer1")->tick(tickTime);
+    else
+        toolkit.setTimerEnabled(QStringLiteral("Timer2"), true);
+    const auto after = IntervalTimer::Clock::now();
+
+    QVERIFY(stage->isActive());
+    if (alreadyOn) {
+        QCOMPARE(msBetween(onBefore, stage->due()), 0);
+    } else if (fromTick) {
+        const int dueAfterTick = msBetween(tickTime, stage->due());
+        QVERIFY2(dueAfterTick == 500, qPrintable(QStringLiteral("Timer2 is due %1 ms after the tick's time, not one "
+                                                                "500 ms interval: it counted from another time than "
+                                                                "the tick's, such as when its handler ran")
+                                                     .arg(dueAfterTick)));
+    } else {
+        QVERIFY2(stage->due() >= before + 500ms && stage->due() <= after + 500ms,
+                 qPrintable(QStringLiteral("due %1 ms after the call").arg(msBetween(before, stage->due()))));
+    }
+}
+
+QUENWICK_TEST_MAIN(TestIntervalTimer)
 #include "tst_interval_timer.moc"

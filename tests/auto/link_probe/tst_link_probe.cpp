@@ -1,8 +1,9 @@
 // The hidden link probe end to end: the real window toolkit (offscreen), the real
 // serial port layer, and a pseudo-terminal whose master side plays the calculator.
 
+#include "app/termination_signals.h"
+#include "link/log_text.h"
 #include "link/system/system_serial_port.h"
-#include "platform/qt/termination_signals.h"
 #include "probe_rig.h"
 #include "test_main.h"
 
@@ -570,7 +571,7 @@ void TestLinkProbe::endingIsImmediateFromAnyPoint()
     QFETCH(Ending, ending);
     LineRig rig;
     // As the program itself wires it.
-    const platform::TerminationSignals endOnSignal([&] { rig.toolkit.dispatch(QStringLiteral("Form_Unload")); });
+    const app::TerminationSignals endOnSignal([&] { rig.toolkit.dispatch(QStringLiteral("Form_Unload")); });
     QWidget *window = rig.toolkit.window();
 
     const auto end = [&] {

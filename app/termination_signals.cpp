@@ -2,7 +2,7 @@
 
 #if defined(Q_OS_WIN)
 
-namespace quenwick::platform {
+namespace quenwick::app {
 
 // Windows ends a windowed program through its window, which already ends it in order.
 TerminationSignals::TerminationSignals(std::function<void()> onSignal)
@@ -16,7 +16,7 @@ void TerminationSignals::drain()
 {
 }
 
-} // namespace quenwick::platform
+} // namespace quenwick::app
 
 #else
 
@@ -29,7 +29,7 @@ void TerminationSignals::drain()
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace quenwick::platform {
+namespace quenwick::app {
 
 namespace {
 
@@ -54,8 +54,8 @@ TerminationSignals::TerminationSignals(std::function<void()> onSignal)
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, m_pair) != 0)
         throw std::runtime_error("cannot create the socket pair for termination signals");
     signalWriteEnd = m_pair[1];
-    m_notifier = new QSocketNotifier(m_pair[0], QSocketNotifier::Read);
-    QObject::connect(m_notifier, &QSocketNotifier::activated, m_notifier, [this] { drain(); });
+    m_notifier = std::make_unique<QSocketNotifier>(m_pair[0], QSocketNotifier::Read);
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] { drain(); });
 
     struct sigaction action { };
     action.sa_handler = onEndingSignal;
@@ -70,7 +70,7 @@ TerminationSignals::~TerminationSignals()
     for (size_t i = 0; i < endingSignals.size(); ++i)
         ::sigaction(endingSignals[i], &previousActions[i], nullptr);
     signalWriteEnd = -1;
-    delete m_notifier;
+    m_notifier.reset(); // before the socket it watches is closed
     ::close(m_pair[0]);
     ::close(m_pair[1]);
 }
@@ -82,6 +82,6 @@ void TerminationSignals::drain()
     m_onSignal();
 }
 
-} // namespace quenwick::platform
+} // namespace quenwick::app
 
 #endif

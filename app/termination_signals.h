@@ -3,8 +3,9 @@
 #include <QSocketNotifier>
 
 #include <functional>
+#include <memory>
 
-namespace quenwick::platform {
+namespace quenwick::app {
 
 // Turns SIGTERM, SIGINT and SIGHUP (kill, Ctrl+C in a terminal, a logout) into a
 // call of `onSignal` from the event loop, where the program can end in order:
@@ -22,7 +23,7 @@ private:
 
     std::function<void()> m_onSignal;
     int m_pair[2] = {-1, -1}; // the handler writes to [1], the notifier reads [0]
-    QSocketNotifier *m_notifier = nullptr;
+    std::unique_ptr<QSocketNotifier> m_notifier;
 };
 
-} // namespace quenwick::platform
+} // namespace quenwick::app
