@@ -7,6 +7,7 @@
 
 #include "child_process.h"
 #include "process_stats.h"
+#include "statistics.h"
 #include "x_window_watch.h"
 
 #include "app/main_window_layout.h"
@@ -62,13 +63,7 @@ struct Settled {
 struct Sample {
     std::vector<double> values;
 
-    double median() const
-    {
-        std::vector<double> sorted = values;
-        std::sort(sorted.begin(), sorted.end());
-        const size_t middle = sorted.size() / 2;
-        return sorted.size() % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-    }
+    double median() const { return bench::median(values); }
     double min() const { return *std::min_element(values.begin(), values.end()); }
     double max() const { return *std::max_element(values.begin(), values.end()); }
 };
