@@ -5,8 +5,9 @@
 namespace quenwick::platform {
 
 // A list box whose current row (or, without rows, its inside) is marked by a
-// solid ring while the list has the keyboard focus, and whose rows, chosen by the program while the focus is
-// elsewhere, are not announced to screen readers as focused.
+// solid ring while the list has the keyboard focus, and whose rows, chosen by
+// the program while the focus is elsewhere, are not announced to screen
+// readers as focused.
 class ListBox final : public QListWidget {
     Q_OBJECT
 public:
