@@ -7,7 +7,7 @@
 //  (c) the cost of adding a 4,000-character answer to the log as it grows, by
 //      appending beside reading the whole log back and setting it again.
 
-#include "link/system/system_serial_port.h"
+#include "link/system/unix_serial_device.h"
 #include "modal_watch.h"
 #include "probe_rig.h"
 #include "process_stats.h"
@@ -76,7 +76,7 @@ double busyLoopSilentCpu(double &wallMs)
 {
     testing::PseudoTerminal pty;
     QTemporaryDir lockDirectory;
-    link::SystemSerialPort port([&](int) { return pty.slavePath(); }, lockDirectory.path());
+    link::SystemSerialPort port([&](int) { return pty.slavePath(); }, link::unixDeviceOpener(lockDirectory.path()));
     try {
         port.setPortOpen(true);
     } catch (const link::LinkError &error) {

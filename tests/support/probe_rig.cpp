@@ -1,5 +1,6 @@
 #include "probe_rig.h"
 
+#include "link/system/unix_serial_device.h"
 #include "open_window.h"
 
 #include <QAbstractButton>
@@ -28,13 +29,13 @@ QList<QMessageBox *> errorBoxes()
 
 } // namespace
 
-ProbeRig::ProbeRig()
+ProbeRig::ProbeRig(link::DeviceOpener open)
     : port(
         [this](int number) {
             askedPort = number;
             return portPath;
         },
-        lockDirectory.path())
+        open ? std::move(open) : link::unixDeviceOpener(lockDirectory.path()))
     , mainForm(toolkit, port)
 {
     openMainWindow(toolkit, mainForm);

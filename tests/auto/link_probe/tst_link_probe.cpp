@@ -1,7 +1,7 @@
 // The hidden link probe end to end: the real window toolkit (offscreen), the real
 // serial port layer, and a pseudo-terminal whose master side plays the calculator.
 
-#include "link/system/system_serial_port.h"
+#include "link/system/unix_serial_device.h"
 #include "platform/qt/termination_signals.h"
 #include "probe_rig.h"
 #include "test_main.h"
@@ -646,7 +646,8 @@ void TestLinkProbe::endingIsImmediateFromAnyPoint()
     QVERIFY(!rig.log().contains(receivingLine));
 
     // No lock file, flock or exclusive mode keeps the line from the next program.
-    link::SystemSerialPort next([&](int) { return rig.pty.slavePath(); }, rig.lockDirectory.path());
+    link::SystemSerialPort next([&](int) { return rig.pty.slavePath(); },
+                                link::unixDeviceOpener(rig.lockDirectory.path()));
     try {
         next.setPortOpen(true);
     } catch (const link::LinkError &error) {
