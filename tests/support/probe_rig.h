@@ -77,10 +77,10 @@ struct LineRig : ProbeRig {
     // Plays a calculator that takes the message and answers once the probe waits.
     WhenWaiting answerWhenWaiting(const QByteArray &answer)
     {
-        return WhenWaiting(*this, [this, answer] {
-            takeMessage();
-            pty.write(answer);
-        });
+        return {*this, [this, answer] {
+                    takeMessage();
+                    pty.write(answer);
+                }};
     }
 
     PseudoTerminal pty;
