@@ -1,6 +1,5 @@
 #include "probe_rig.h"
 
-#include "link/system/unix_serial_device.h"
 #include "open_window.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/main_form.h"
-#include "link/system/system_serial_port.h"
+#include "link/system/unix_serial_device.h"
 #include "platform/qt/qt_toolkit.h"
 #include "pseudo_terminal.h"
 

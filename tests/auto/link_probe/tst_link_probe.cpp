@@ -1,7 +1,7 @@
 // The hidden link probe end to end: the real window toolkit (offscreen), the real
 // serial port layer, and a pseudo-terminal whose master side plays the calculator.
 
-#include "link/system/unix_serial_device.h"
+#include "link/system/system_serial_port.h"
 #include "platform/qt/termination_signals.h"
 #include "probe_rig.h"
 #include "test_main.h"
