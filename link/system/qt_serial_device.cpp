@@ -51,7 +51,6 @@ std::unique_ptr<SerialDevice> openQtSerialDevice(const QString &path, const QStr
 }
 
 #if defined(Q_OS_WIN)
-// Windows keeps a port to one program at a time by itself: no lock files.
 QString systemPortName(int port)
 {
     return QStringLiteral("COM%1").arg(port);

@@ -26,6 +26,7 @@ struct SerialDevice {
 // throws LinkError naming the port label and the cause.
 using DeviceOpener = std::function<std::unique_ptr<SerialDevice>(const QString &path, const QString &portLabel)>;
 DeviceOpener systemDeviceOpener();
+// The port on Qt Serial Port: the system's on Windows, which keeps a port to one program by itself.
 std::unique_ptr<SerialDevice> openQtSerialDevice(const QString &path, const QString &portLabel);
 
 // Port number n is COMn on Windows and /dev/ttyS(n-1) elsewhere.
