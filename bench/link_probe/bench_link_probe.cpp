@@ -7,11 +7,12 @@
 //  (c) the cost of adding a 4,000-character answer to the log as it grows, by
 //      appending beside reading the whole log back and setting it again.
 
-#include "link/system/system_serial_port.h"
+#include "link/system/unix_serial_device.h"
 #include "modal_watch.h"
 #include "probe_rig.h"
 #include "process_stats.h"
 #include "pseudo_terminal.h"
+#include "statistics.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -75,7 +76,7 @@ double busyLoopSilentCpu(double &wallMs)
 {
     testing::PseudoTerminal pty;
     QTemporaryDir lockDirectory;
-    link::SystemSerialPort port([&](int) { return pty.slavePath(); }, lockDirectory.path());
+    link::SystemSerialPort port([&](int) { return pty.slavePath(); }, link::unixDeviceOpener(lockDirectory.path()));
     try {
         port.setPortOpen(true);
     } catch (const link::LinkError &error) {
@@ -139,12 +140,6 @@ struct AdditionCost {
     double grownMiB = 0;
 };
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 // (c) `add` puts one line on the log of a fresh window, `logAdditions` times.
 AdditionCost additionCost(const std::function<void(platform::Toolkit &, const QString &)> &add)
 {
@@ -163,7 +158,7 @@ AdditionCost additionCost(const std::function<void(platform::Toolkit &, const QS
     const std::int64_t rssAfter = bench::residentBytes(::getpid());
     if (rig.toolkit.text(txtLog).size() != qsizetype(logAdditions) * line.size())
         std::fprintf(stderr, "the log lost lines\n");
-    return {median({costs.begin(), costs.begin() + 10}), median({costs.end() - 10, costs.end()}),
+    return {bench::median({costs.begin(), costs.begin() + 10}), bench::median({costs.end() - 10, costs.end()}),
             double(rssAfter - rssBefore) / (1024.0 * 1024.0)};
 }
 
@@ -212,7 +207,7 @@ int main(int argc, char *argv[])
         if (row.latencies.empty())
             std::printf("%-34s %10s %10s %10s %10d\n", row.farEnd, "-", "-", "-", row.lost);
         else
-            std::printf("%-34s %10.0f %10.0f %10.0f %10d\n", row.farEnd, row.latencies[row.latencies.size() / 2],
+            std::printf("%-34s %10.0f %10.0f %10.0f %10d\n", row.farEnd, bench::median(row.latencies),
                         row.latencies.back(), row.latencies.front(), row.lost);
     }
     std::printf("\n(c) Adding a %d-character line to the log, %d times (median of the first and last ten)\n",

@@ -7,10 +7,14 @@ namespace quenwick::link {
 namespace {
 
 const QString lineSettings = QStringLiteral("300,N,8,1");
-constexpr int msPerByte = 1000 * 10 / 300; // start, 8 data and stop bits at 300 baud
-// Time for the bytes to leave the system's buffers, on top of their time on the wire.
-constexpr int writeSlackMs = 2000;
 const QString checkCable = QStringLiteral("Check that the link cable is plugged in and the calculator is on.");
+
+// The bytes' time on the wire (start, 8 data and stop bits at 300 baud), and
+// two seconds more to leave the system's buffers.
+qint64 sendTimeMs(qsizetype bytes)
+{
+    return qint64(bytes) * 1000 * 10 / 300 + 2000;
+}
 
 int asCount(qint64 bytes)
 {
@@ -19,9 +23,9 @@ int asCount(qint64 bytes)
 
 } // namespace
 
-SystemSerialPort::SystemSerialPort(PortNamer portName, QString lockDirectory)
+SystemSerialPort::SystemSerialPort(PortNamer portName, DeviceOpener open)
     : m_portName(std::move(portName))
-    , m_lockDirectory(std::move(lockDirectory))
+    , m_open(std::move(open))
 {
     m_sendWatch.setInterval(std::chrono::milliseconds(10));
     QObject::connect(&m_sendWatch, &QTimer::timeout, [this] {
@@ -50,14 +54,14 @@ void SystemSerialPort::setPortOpen(bool open)
     if (!open)
         m_device.reset();
     else if (!m_device)
-        m_device = openSerialDevice(m_portName(m_commPort), m_lockDirectory, portLabel());
+        m_device = m_open(m_portName(m_commPort), portLabel());
 }
 
 void SystemSerialPort::setOutput(const QByteArray &bytes)
 {
     device("send").write(bytes);
     m_sent = bytes.size();
-    m_sendDeadline.setRemainingTime(qint64(m_sent) * msPerByte + writeSlackMs);
+    m_sendDeadline.setRemainingTime(sendTimeMs(m_sent));
     m_sendWatch.start();
 }
 
@@ -73,19 +77,19 @@ int SystemSerialPort::inBufferCount() const
 
 void SystemSerialPort::checkLine() const
 {
-    const QString lost = device("use the line").lost();
+    QString why = device("use the line").lost();
     const int unsent = outBufferCount();
-    if (lost.isEmpty() && (unsent == 0 || !m_sendDeadline.hasExpired()))
+    if (why.isEmpty() && unsent > 0 && m_sendDeadline.hasExpired())
+        why = QStringLiteral("%1 of them had not left after %2 ms, more than the line needs for them; the far end "
+                             "may be holding the line")
+                  .arg(unsent)
+                  .arg(sendTimeMs(m_sent));
+    if (why.isEmpty())
         return;
-    if (unsent == 0)
-        throw LinkError(QStringLiteral("The line on %1 was lost while waiting for an answer: %2. %3")
-                            .arg(portLabel(), lost, checkCable));
-    const QString why = !lost.isEmpty() ? lost
-                                        : QStringLiteral("%1 of them had not left after %2 ms, more than the line "
-                                                         "needs for them; the far end may be holding the line")
-                                              .arg(unsent)
-                                              .arg(qint64(m_sent) * msPerByte + writeSlackMs);
-    throw LinkError(QStringLiteral("Cannot send %1 bytes on %2: %3. %4").arg(m_sent).arg(portLabel(), why, checkCable));
+    const QString failed = unsent > 0
+                               ? QStringLiteral("Cannot send %1 bytes on %2").arg(m_sent).arg(portLabel())
+                               : QStringLiteral("The line on %1 was lost while waiting for an answer").arg(portLabel());
+    throw LinkError(QStringLiteral("%1: %2. %3").arg(failed, why, checkCable));
 }
 
 QString SystemSerialPort::portLabel() const

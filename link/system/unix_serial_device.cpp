@@ -1,8 +1,5 @@
 #include "unix_serial_device.h"
 
-#include "link/serial_port.h"
-#include "serial_device.h"
-
 #include <QFile>
 #include <QScopeGuard>
 #include <QSocketNotifier>
@@ -34,6 +31,7 @@ QString systemError(int error)
 QString checkLockFile(const QString &lockFile)
 {
     const QByteArray path = QFile::encodeName(lockFile);
+    // A lock file is a regular file: follow no link and wait on no FIFO to find out.
     const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat status { };
     const bool regular = fd >= 0 && ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
@@ -44,7 +42,7 @@ QString checkLockFile(const QString &lockFile)
         ::close(fd);
     if (fd < 0 && error == ENOENT)
         return {};
-    if ((fd >= 0 && !regular) || (fd < 0 && error == ELOOP))
+    if (!regular && (fd >= 0 || error == ELOOP))
         return QStringLiteral("%1 is not a lock file; remove it if no program is using the port").arg(lockFile);
     if (got < 0)
         return QStringLiteral("its lock file %1 cannot be read (%2)").arg(lockFile, systemError(error));
@@ -67,7 +65,7 @@ QString checkLockFile(const QString &lockFile)
 
 class UnixSerialDevice final : public SerialDevice {
 public:
-    UnixSerialDevice(int fd, QString lockFile)
+    UnixSerialDevice(int fd, QByteArray lockFile)
         : m_fd(fd)
         , m_lockFile(std::move(lockFile))
     {
@@ -75,8 +73,6 @@ public:
         QObject::connect(&m_readable, &QSocketNotifier::activated, [this] { readWaiting(); });
         QObject::connect(&m_writable, &QSocketNotifier::activated, [this] { writeUnsent(); });
     }
-    UnixSerialDevice(const UnixSerialDevice &) = delete;
-    UnixSerialDevice &operator=(const UnixSerialDevice &) = delete;
     ~UnixSerialDevice() override
     {
         m_readable.setEnabled(false);
@@ -85,7 +81,7 @@ public:
         ::ioctl(m_fd, TIOCNXCL);
         ::close(m_fd); // and with it the flock
         if (!m_lockFile.isEmpty())
-            ::unlink(QFile::encodeName(m_lockFile).constData());
+            ::unlink(m_lockFile.constData());
     }
 
     void write(const QByteArray &bytes) override
@@ -100,11 +96,7 @@ public:
         return m_unsent.size() + (::ioctl(m_fd, TIOCOUTQ, &queued) == 0 ? queued : 0);
     }
 
-    qint64 received() const override
-    {
-        int waiting = 0;
-        return m_received.size() + (::ioctl(m_fd, FIONREAD, &waiting) == 0 ? waiting : 0);
-    }
+    qint64 received() const override { return m_received.size(); }
 
     QByteArray take(qint64 limit) override
     {
@@ -157,7 +149,7 @@ private:
     }
 
     int m_fd;
-    QString m_lockFile; // ours to remove; empty if none
+    QByteArray m_lockFile; // ours to remove; empty if none
     QSocketNotifier m_readable{m_fd, QSocketNotifier::Read};
     QSocketNotifier m_writable{m_fd, QSocketNotifier::Write};
     QByteArray m_received;
@@ -165,73 +157,7 @@ private:
     QString m_lost;
 };
 
-} // namespace
-
-QString systemPortName(int port)
-{
-    return QStringLiteral("/dev/ttyS%1").arg(port - 1);
-}
-
-QString systemLockDirectory()
-{
-#if defined(Q_OS_LINUX)
-    return QStringLiteral("/run/lock");
-#else
-    return QStringLiteral("/var/spool/lock");
-#endif
-}
-
-void setProbeLine(termios &line)
-{
-    ::cfmakeraw(&line); // a read waits for a byte, which O_NONBLOCK turns into EAGAIN
-    line.c_cflag &= ~tcflag_t(CSIZE | PARENB | CSTOPB | CRTSCTS);
-    line.c_cflag |= CS8 | CLOCAL | CREAD;
-    line.c_iflag &= ~tcflag_t(IXON | IXOFF | IXANY);
-    ::cfsetispeed(&line, B300);
-    ::cfsetospeed(&line, B300);
-}
-
-std::optional<pid_t> lockFileOwner(const QByteArray &content)
-{
-    pid_t pid = 0;
-    bool isNumber = false;
-    if (content.size() == qsizetype(sizeof pid) && content.contains('\0')) // a binary PID's high bytes are zero
-        std::memcpy(&pid, content.constData(), sizeof pid);
-    else if (const int ascii = content.simplified().split(' ').value(0).toInt(&isNumber); isNumber)
-        pid = ascii;
-    return pid > 0 ? std::optional(pid) : std::nullopt;
-}
-
-QString takeLockFile(const QString &lockFile, bool &taken)
-{
-    taken = false;
-    const QByteArray path = QFile::encodeName(lockFile);
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0 && errno == ENOENT) // no lock directory: no program here keeps lock files
-            return {};
-        if (fd < 0 && errno != EEXIST)
-            return QStringLiteral("its lock file %1 cannot be created (%2)").arg(lockFile, systemError(errno));
-        if (fd < 0) {
-            if (QString why = checkLockFile(lockFile); !why.isEmpty())
-                return why;
-            continue;
-        }
-        const QByteArray pid = QByteArray::number(::getpid()).rightJustified(10, ' ') + '\n';
-        const ssize_t put = ::write(fd, pid.constData(), size_t(pid.size()));
-        const int error = put < 0 ? errno : ENOSPC;
-        ::close(fd);
-        taken = put == pid.size();
-        if (taken)
-            return {};
-        ::unlink(path.constData());
-        return QStringLiteral("its lock file %1 cannot be written (%2)").arg(lockFile, systemError(error));
-    }
-    return QStringLiteral("another program is taking it (its lock file %1 keeps coming back)").arg(lockFile);
-}
-
-std::unique_ptr<SerialDevice> openSerialDevice(const QString &path, const QString &lockDirectory,
-                                               const QString &portLabel)
+std::unique_ptr<SerialDevice> openDevice(const QString &path, const QString &lockDirectory, const QString &portLabel)
 {
     const auto refuse
         = [&](const QString &why) { return LinkError(QStringLiteral("Cannot open %1: %2.").arg(portLabel, why)); };
@@ -240,9 +166,10 @@ std::unique_ptr<SerialDevice> openSerialDevice(const QString &path, const QStrin
     bool locked = false;
     if (const QString why = takeLockFile(lockFile, locked); !why.isEmpty())
         throw refuse(why);
+    const QByteArray ownLock = locked ? QFile::encodeName(lockFile) : QByteArray();
     auto unlock = qScopeGuard([&] {
         if (locked)
-            ::unlink(QFile::encodeName(lockFile).constData());
+            ::unlink(ownLock.constData());
     });
 
     const QString soleUse = QStringLiteral("another program has opened it for its sole use (if none has it open, one "
@@ -272,7 +199,79 @@ std::unique_ptr<SerialDevice> openSerialDevice(const QString &path, const QStrin
         throw refuse(QStringLiteral("it cannot be set up (%1)").arg(systemError(errno)));
     closeDevice.dismiss();
     unlock.dismiss();
-    return std::make_unique<UnixSerialDevice>(fd, locked ? lockFile : QString());
+    return std::make_unique<UnixSerialDevice>(fd, ownLock);
+}
+
+} // namespace
+
+QString systemPortName(int port)
+{
+    return QStringLiteral("/dev/ttyS%1").arg(port - 1);
+}
+
+DeviceOpener systemDeviceOpener()
+{
+#if defined(Q_OS_LINUX)
+    return unixDeviceOpener(QStringLiteral("/run/lock"));
+#else
+    return unixDeviceOpener(QStringLiteral("/var/spool/lock"));
+#endif
+}
+
+DeviceOpener unixDeviceOpener(const QString &lockDirectory)
+{
+    return [lockDirectory](const QString &path, const QString &portLabel) {
+        return openDevice(path, lockDirectory, portLabel);
+    };
+}
+
+void setProbeLine(termios &line)
+{
+    ::cfmakeraw(&line); // 8 data bits without parity; a read waits for a byte, which O_NONBLOCK turns into EAGAIN
+    line.c_cflag = (line.c_cflag & ~tcflag_t(CSTOPB | CRTSCTS)) | CLOCAL | CREAD;
+    line.c_iflag &= ~tcflag_t(IXOFF | IXANY);
+    ::cfsetispeed(&line, B300);
+    ::cfsetospeed(&line, B300);
+}
+
+std::optional<pid_t> lockFileOwner(const QByteArray &content)
+{
+    pid_t pid = 0;
+    bool isNumber = false;
+    if (content.size() == qsizetype(sizeof pid) && content.contains('\0')) // a binary PID's high bytes are zero
+        std::memcpy(&pid, content.constData(), sizeof pid);
+    else if (const int ascii = content.simplified().split(' ').value(0).toInt(&isNumber); isNumber)
+        pid = ascii;
+    return pid > 0 ? std::optional(pid) : std::nullopt;
+}
+
+QString takeLockFile(const QString &lockFile, bool &taken)
+{
+    const QByteArray path = QFile::encodeName(lockFile);
+    const auto create
+        = [&] { return ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644); };
+    int fd = create();
+    if (fd < 0 && errno == EEXIST) {
+        if (QString why = checkLockFile(lockFile); !why.isEmpty())
+            return why;
+        fd = create(); // the stale one has gone
+    }
+    taken = fd >= 0;
+    if (fd < 0 && errno == EEXIST)
+        return QStringLiteral("another program is taking it (its lock file %1 was created just now)").arg(lockFile);
+    if (fd < 0 && errno == ENOENT) // no lock directory: no program here keeps lock files
+        return {};
+    if (fd < 0)
+        return QStringLiteral("its lock file %1 cannot be created (%2)").arg(lockFile, systemError(errno));
+    const QByteArray pid = QByteArray::number(::getpid()).rightJustified(10, ' ') + '\n';
+    const ssize_t put = ::write(fd, pid.constData(), size_t(pid.size()));
+    const int error = put < 0 ? errno : ENOSPC; // written in part: the disk is full
+    ::close(fd);
+    if (put == pid.size())
+        return {};
+    taken = false;
+    ::unlink(path.constData());
+    return QStringLiteral("its lock file %1 cannot be written (%2)").arg(lockFile, systemError(error));
 }
 
 } // namespace quenwick::link

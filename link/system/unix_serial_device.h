@@ -1,13 +1,16 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include "system_serial_port.h"
 
 #include <optional>
 
 #include <termios.h>
 
 namespace quenwick::link {
+
+// Opens devices as serial programs on Unix share them: a lock file in
+// `lockDirectory` (none where it does not exist), an flock and exclusive mode.
+DeviceOpener unixDeviceOpener(const QString &lockDirectory);
 
 // Raw, 300 baud, 8 data bits, no parity, 1 stop bit, no flow control of either kind.
 void setProbeLine(termios &line);

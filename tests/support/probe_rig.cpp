@@ -28,13 +28,13 @@ QList<QMessageBox *> errorBoxes()
 
 } // namespace
 
-ProbeRig::ProbeRig()
+ProbeRig::ProbeRig(link::DeviceOpener open)
     : port(
         [this](int number) {
             askedPort = number;
             return portPath;
         },
-        lockDirectory.path())
+        open ? std::move(open) : link::unixDeviceOpener(lockDirectory.path()))
     , mainForm(toolkit, port)
 {
     openMainWindow(toolkit, mainForm);

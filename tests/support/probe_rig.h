@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/main_form.h"
-#include "link/system/system_serial_port.h"
+#include "link/system/unix_serial_device.h"
 #include "platform/qt/qt_toolkit.h"
 #include "pseudo_terminal.h"
 
@@ -22,9 +22,10 @@ inline const QString receivingLine = QStringLiteral("^Receiving^\r\n");
 
 // The main window on the real toolkit for the link probe: its serial port is
 // whatever `portPath` names, and its lock directory is a fresh one of its own.
+// `open` opens the port's device; by default as on Unix, with that lock directory.
 // Opening it answers the start-up notice.
 struct ProbeRig {
-    ProbeRig();
+    explicit ProbeRig(link::DeviceOpener open = {});
 
     // The log as the window shows it (the editor's own document), each line ended by CR LF.
     QString log() const;
@@ -65,17 +66,21 @@ private:
 
 // A probe rig whose serial port is a fresh pseudo-terminal, the test on its far end.
 struct LineRig : ProbeRig {
-    LineRig() { portPath = pty.slavePath(); }
+    explicit LineRig(link::DeviceOpener open = {})
+        : ProbeRig(std::move(open))
+    {
+        portPath = pty.slavePath();
+    }
 
     // The probe message as the far end receives it (whatever came within 2 s, up to four bytes).
     QByteArray takeMessage() { return pty.read(4, 2000); }
     // Plays a calculator that takes the message and answers once the probe waits.
     WhenWaiting answerWhenWaiting(const QByteArray &answer)
     {
-        return WhenWaiting(*this, [this, answer] {
-            takeMessage();
-            pty.write(answer);
-        });
+        return {*this, [this, answer] {
+                    takeMessage();
+                    pty.write(answer);
+                }};
     }
 
     PseudoTerminal pty;

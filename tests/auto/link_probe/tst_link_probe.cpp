@@ -384,7 +384,7 @@ void TestLinkProbe::lineFaultGivesErrorAndSendsNothing_data()
     QTest::newRow("no such port") << Fault::AbsentPort << QStringLiteral("No such file or directory");
     QTest::newRow("opened for sole use (TIOCEXCL)")
         << Fault::OpenExclusively << QStringLiteral("another program has opened it for its sole use");
-    QTest::newRow("lock file, \"%10d\\n\"") << Fault::LockFileAsciiPid << heldBy;
+    QTest::newRow(R"(lock file, "%10d\n")") << Fault::LockFileAsciiPid << heldBy;
     QTest::newRow("lock file, the PID without a newline") << Fault::LockFilePidWithoutNewline << heldBy;
     QTest::newRow("lock file, the PID and more") << Fault::LockFilePidAndMore << heldBy;
     QTest::newRow("lock file, Qt's lines") << Fault::LockFileQtLines << heldBy;
@@ -647,7 +647,8 @@ void TestLinkProbe::endingIsImmediateFromAnyPoint()
     QVERIFY(!rig.log().contains(receivingLine));
 
     // No lock file, flock or exclusive mode keeps the line from the next program.
-    link::SystemSerialPort next([&](int) { return rig.pty.slavePath(); }, rig.lockDirectory.path());
+    link::SystemSerialPort next([&](int) { return rig.pty.slavePath(); },
+                                link::unixDeviceOpener(rig.lockDirectory.path()));
     try {
         next.setPortOpen(true);
     } catch (const link::LinkError &error) {

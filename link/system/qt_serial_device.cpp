@@ -1,5 +1,4 @@
-#include "link/serial_port.h"
-#include "serial_device.h"
+#include "system_serial_port.h"
 
 #include <QSerialPort>
 
@@ -7,10 +6,9 @@ namespace quenwick::link {
 
 namespace {
 
-// Windows keeps a port to one program at a time by itself: no lock files.
-class WindowsSerialDevice final : public SerialDevice {
+class QtSerialDevice final : public SerialDevice {
 public:
-    explicit WindowsSerialDevice(const QString &name)
+    explicit QtSerialDevice(const QString &name)
         : m_port(name)
     {
         // A dead line keeps reporting errors: the first says why, and closing stops the rest.
@@ -22,9 +20,7 @@ public:
             }
         });
     }
-    WindowsSerialDevice(const WindowsSerialDevice &) = delete;
-    WindowsSerialDevice &operator=(const WindowsSerialDevice &) = delete;
-    ~WindowsSerialDevice() override
+    ~QtSerialDevice() override
     {
         if (m_port.isOpen())
             m_port.clear(QSerialPort::Output); // on a stopped line it would hold up the close
@@ -42,19 +38,9 @@ public:
 
 } // namespace
 
-QString systemPortName(int port)
+std::unique_ptr<SerialDevice> openQtSerialDevice(const QString &path, const QString &portLabel)
 {
-    return QStringLiteral("COM%1").arg(port);
-}
-
-QString systemLockDirectory()
-{
-    return {};
-}
-
-std::unique_ptr<SerialDevice> openSerialDevice(const QString &path, const QString &, const QString &portLabel)
-{
-    auto device = std::make_unique<WindowsSerialDevice>(path);
+    auto device = std::make_unique<QtSerialDevice>(path);
     QSerialPort &port = device->m_port;
     port.setBaudRate(300); // and Qt's defaults: 8 data bits, no parity, 1 stop bit, no flow control
     if (!port.open(QIODevice::ReadWrite) || !port.clear(QSerialPort::Input))
@@ -63,5 +49,17 @@ std::unique_ptr<SerialDevice> openSerialDevice(const QString &path, const QStrin
                             .arg(portLabel, port.errorString()));
     return device;
 }
+
+#if defined(Q_OS_WIN)
+QString systemPortName(int port)
+{
+    return QStringLiteral("COM%1").arg(port);
+}
+
+DeviceOpener systemDeviceOpener()
+{
+    return openQtSerialDevice;
+}
+#endif
 
 } // namespace quenwick::link
