@@ -71,11 +71,20 @@ bool ProbeRig::probe(int limitMs)
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, [&] {
         overran = true;
-        exitAction()->trigger();
+        endProgram();
     });
     guard.start(limitMs);
     button->click();
     return !overran;
+}
+
+void ProbeRig::endProgram()
+{
+    exitAction()->trigger();
+    if (toolkit.ended())
+        return;
+    QTest::qFail("Program > Exit did not end the program", __FILE__, __LINE__);
+    toolkit.dispatch(QStringLiteral("Form_Unload"));
 }
 
 QStringList ProbeRig::errors() const
@@ -98,7 +107,7 @@ void ProbeRig::closeErrorBoxes()
         box->button(QMessageBox::Ok)->click();
 }
 
-WhenWaiting::WhenWaiting(const ProbeRig &rig, std::function<void()> action)
+WhenWaiting::WhenWaiting(ProbeRig &rig, std::function<void()> action)
     : m_action(std::move(action))
 {
     QObject::connect(rig.logBox(), &QPlainTextEdit::textChanged, &m_context, [this, &rig, logged = rig.log().size()] {
@@ -110,7 +119,7 @@ WhenWaiting::WhenWaiting(const ProbeRig &rig, std::function<void()> action)
             QTest::qFail(qPrintable(QStringLiteral("the probe logged \"%1\" where it waits, not \"%2\"")
                                         .arg(added.trimmed(), waitingLine.trimmed())),
                          __FILE__, __LINE__);
-            rig.exitAction()->trigger();
+            rig.endProgram();
             return;
         }
         m_ran = true;

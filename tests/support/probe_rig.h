@@ -34,9 +34,12 @@ struct ProbeRig {
     QString lockFilePath() const; // where a program holding `portPath` keeps its lock file
 
     // Clicks Command8; the probe runs inside the click. A probe still running
-    // after `limitMs` is ended through Exit, so that a hang fails the test
-    // (this returns false) instead of the run.
+    // after `limitMs` is ended (endProgram), so that a hang fails the test (this
+    // returns false) instead of the run.
     bool probe(int limitMs = 15000);
+    // Ends the program through Exit. If Exit leaves it running, that fails the
+    // test at once, and the close box ends it, so that the test does not hang.
+    void endProgram();
 
     // The texts of the error boxes on screen, oldest first; closeErrorBoxes() presses OK on each.
     QStringList errors() const;
@@ -55,7 +58,7 @@ struct ProbeRig {
 // window shows "^Waiting^" at the end of its log (the probe waits for the answer).
 class WhenWaiting {
 public:
-    WhenWaiting(const ProbeRig &rig, std::function<void()> action);
+    WhenWaiting(ProbeRig &rig, std::function<void()> action);
     bool ran() const { return m_ran; }
 
 private:

@@ -603,7 +603,14 @@ void TestLinkProbe::endingIsImmediateFromAnyPoint()
             ::raise(SIGHUP);
             break;
         }
-        QTRY_VERIFY(rig.toolkit.ended());
+        // A signal reaches the program through its event loop; the rest end it at once.
+        const bool signalled = ending == Ending::Sigterm || ending == Ending::Sigint || ending == Ending::Sighup;
+        if (signalled)
+            QTRY_VERIFY(rig.toolkit.ended());
+        if (!rig.toolkit.ended()) {
+            QTest::qFail("the program did not end at once", __FILE__, __LINE__);
+            rig.toolkit.dispatch(QStringLiteral("Form_Unload")); // so that the probe unwinds now
+        }
     };
 
     int line = -1;
