@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 # Listed with find rather than git: a fresh machine or an unpacked source tree has no git.
 sources() { find "$@" -name '*.cpp' -o -name '*.h' | sort; }
 # The format first: it needs nothing else and takes seconds.
-scripts/setup.sh clang-format
+scripts/setup.sh --only clang-format
 sources app demo link platform tests bench | xargs clang-format --dry-run --Werror
 # The program's own sources; tests and benchmarks are held to the format only.
 # With the test tools installed, so that the ports built only where those are

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Usage: setup.sh [GROUP...] [PACKAGE...]
-# Installs the Debian 12 packages that building and running the program need,
-# those of each GROUP named, and any PACKAGE named; only those missing, so it is
-# safe to run again. Uses sudo when not root. Groups:
+# Usage: setup.sh [--only] [GROUP...] [PACKAGE...]
+# Installs the Debian 12 packages that building and running the program need
+# (not with --only), those of each GROUP named, and any PACKAGE named; only those
+# missing, so it is safe to run again. Uses sudo when not root. Groups:
 #   test      the test tools, the package checks among them
 #   package   the package's install into a fresh Debian root
 #   bench     the benchmarks
 set -euo pipefail
 
+packages=()
+only=false
+[ "${1:-}" = --only ] && only=true && shift
 # Building, and what the program loads at run time.
-packages=(
+$only || packages+=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-qpa-plugins qt6-wayland
     # The window's face (Arial's metrics), the lists' fixed-pitch fallback, and
