@@ -18,7 +18,7 @@ python=/usr/bin/python3
     skip "the Atspi bindings (gir1.2-atspi-2.0, python3-gi) are not installed"
 [ -x /usr/libexec/at-spi-bus-launcher ] || skip "at-spi2-core is not installed"
 ls /usr/lib/*/qt6/plugins/platformthemes/libqt6ct.so >/dev/null 2>&1 || skip "qt6ct is not installed"
-unshare -m true 2>/dev/null || skip "cannot make a private mount namespace (needs root)"
+unshare -m true 2>/dev/null || skip "cannot make a private mount namespace here (it needs root, outside a chroot)"
 
 # The machine's /dev/ttyS0 may be its console: inside the namespace the program
 # finds /dev/null there, and any lock file it writes goes to a scratch directory.
